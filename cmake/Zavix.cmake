@@ -1,0 +1,59 @@
+# Build conventions shared by every folder: warnings, sanitizers, extended precision, and the
+# helpers that make one library per folder and one test program per test folder.
+include(CheckCXXSourceCompiles)
+
+check_cxx_source_compiles([=[
+#include <limits>
+static_assert(std::numeric_limits<long double>::digits == 64, "no 64-bit significand");
+int main() { return 0; }
+]=] ZAVIX_HAS_EXTENDED_PRECISION)
+if(NOT ZAVIX_HAS_EXTENDED_PRECISION)
+  message(FATAL_ERROR "This machine's long double has no 64-bit significand; the resistance "
+                      "equations and the polynomial evaluation need extended precision (x86-64).")
+endif()
+
+add_compile_options(-Wall -Wextra)
+if(ZAVIX_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(ZAVIX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# zavix_library(NAME DIR [DEPS ...]): a static library of every .cpp directly in DIR (an
+# interface library while the folder has none yet). Includes are written from the project root.
+function(zavix_library name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# zavix_test(NAME SOURCES... LIBS ...): one GoogleTest program, its cases registered with CTest.
+function(zavix_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main pthread)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${T_PROPERTIES}
+                       ENVIRONMENT "ZAVIX_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# Every sub-folder that has a CMakeLists.txt of its own.
+function(zavix_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
