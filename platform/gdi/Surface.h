@@ -1,0 +1,27 @@
+// A top-level window's 32-bit software surface, the device contexts that draw onto it, and
+// its PNG form. The same pixels are shown on screen and read back in tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+struct Surface {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint32_t> Pixels;  // 0x00RRGGBB, row after row from the top
+
+  void Resize(int width, int height, std::uint32_t fill = 0x00C0C0C0);
+  std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
+};
+
+// A device context on a surface. `origin` is where the client point (0, 0) of the window being
+// drawn lands on the surface; everything drawn is clipped to `clip` (surface coordinates),
+// which the window manager sets to the window's visible client part (or the part being painted).
+// The context starts with the default state: white background, black text, opaque mode, the
+// dialog font, the white brush selected.
+HDC CreateSurfaceDC(Surface* surface, POINT origin, RECT clip);
+void DeleteSurfaceDC(HDC dc);
+
+bool WriteSurfacePng(const Surface& surface, const char* path);
