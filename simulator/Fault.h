@@ -1,0 +1,42 @@
+// Faults the simulated converter can put on the line in place of a good reply, and the rules that
+// say which requests get them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sim {
+
+enum class FaultKind : uint8_t {
+  NoAnswer,     // the request is not heard: no reply, no state change
+  Negative,     // the request is refused with 15 EB: no state change
+  BadChecksum,  // the reply's checksum byte is off by one
+  Cut,          // only the first Arg bytes of the reply are sent (default 1: the lone 06)
+  Noise,        // Arg noise bytes (default 3; never 06 or 15) go out before the reply
+  Delay,        // the reply goes out Arg ms later than it would (default 300)
+  WrongLength,  // a well-formed positive reply of Arg data bytes (default: one more than due)
+};
+
+struct Fault {
+  FaultKind Kind = FaultKind::NoAnswer;
+  std::optional<int> Arg;
+};
+
+// Which requests get the fault: every request of one command code (Code >= 0, Every == 0), or
+// every Every-th request whatever its code (Every > 0; counted over all well-formed requests
+// since the simulator started). Times > 0 limits how often the rule fires; 0 means always.
+struct FaultRule {
+  int Code = -1;
+  unsigned Every = 0;
+  Fault What;
+  unsigned Times = 0;
+};
+
+const char* FaultKindName(FaultKind kind);
+std::optional<FaultKind> FaultKindFromName(const std::string& name);
+// "KIND[:ARG]", e.g. "cut:3", "delay:500", "negative".
+std::optional<Fault> ParseFault(const std::string& text);
+std::string DescribeFault(const Fault& fault);
+
+}  // namespace sim

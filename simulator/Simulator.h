@@ -1,0 +1,118 @@
+// The simulated converter on a pseudo-terminal: one thread that reads request frames from the
+// line, answers them from the converter state (or with an injected fault), and logs every frame.
+// All public operations are thread-safe; tests run the simulator inside their own process.
+//
+//   sim::SimulatorOptions options;           // defaults: "ZAVIX", two 400-ohm inputs, Pt 100
+//   options.Name = "SIMT";
+//   sim::Simulator simulator;
+//   if (!simulator.Start(options)) ...       // simulator.LastError() says why
+//   open simulator.DevicePath() (or the port name through the ports folder) and talk to it
+//   simulator.WaitForRequests(19, std::chrono::seconds(5));
+//   simulator.RequestCodes()                 // {33, 34, 35, ...}
+//   simulator.WithState([](sim::ConverterState& s) { s.Filter = 7; });
+//   simulator.Stop();                        // also done by the destructor; removes the link
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "simulator/ConverterState.h"
+#include "simulator/Fault.h"
+#include "simulator/SimulatorOptions.h"
+
+namespace sim {
+
+struct LogEntry {
+  enum class Direction : uint8_t { Received, Sent, Dropped };
+  Direction Dir = Direction::Received;
+  std::vector<uint8_t> Bytes;
+  int Code = -1;  // the request's command code; -1 when there is none
+  std::chrono::steady_clock::time_point Time;
+  std::string Note;  // e.g. "fault cut:3", "bad checksum", "unknown code"
+};
+
+class Simulator {
+ public:
+  Simulator();
+  ~Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // Opens the pseudo-terminal, publishes the link (when options.Publish) and starts answering.
+  // False (with LastError) when the name is not valid, the ports folder cannot be used, or the
+  // simulator already runs.
+  bool Start(const SimulatorOptions& options);
+  // Stops answering, removes the link and closes the pseudo-terminal. Safe to call twice.
+  void Stop();
+  bool Running() const;
+  std::string LastError() const;
+
+  std::string PortName() const;    // e.g. "SIM1"
+  std::string DevicePath() const;  // e.g. "/dev/pts/7"
+  std::string LinkPath() const;    // e.g. "/run/user/1000/zavix/ports/SIM1"; empty if unpublished
+
+  // The log since the start or the last ClearLog (at most the last 100000 entries are kept).
+  std::vector<LogEntry> Log() const;
+  // The command codes of the well-formed requests received, in order (faulted ones included).
+  std::vector<int> RequestCodes() const;
+  void ClearLog();
+  // Waits until `count` requests (since the last ClearLog) have been dealt with completely: the
+  // reply, if any, is fully written. False on time-out.
+  bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
+
+  // Runs f(ConverterState&) under the state lock; the reply to any request sees either all of
+  // f's changes or none.
+  template <class F>
+  auto WithState(F f) {
+    std::lock_guard<std::mutex> lock(Mutex);
+    return f(State);
+  }
+  ConverterState StateCopy() const;
+
+  void AddFault(const FaultRule& rule);
+  // Every request of the code gets the fault (times: how often; 0 always).
+  void SetFault(int code, const Fault& fault, unsigned times = 0);
+  void ClearFaults();
+  void SetBaud(unsigned baud);
+  void SetTurnaround(unsigned milliseconds);
+
+ private:
+  void Run();
+  void HandleFrame(const std::vector<uint8_t>& frame, std::chrono::steady_clock::time_point first);
+  void Record(LogEntry entry);
+  void SendPaced(const std::vector<uint8_t>& bytes, std::chrono::steady_clock::time_point start);
+  std::optional<Fault> TakeFault(int code);
+  void DropStaleReply();
+
+  mutable std::mutex Mutex;
+  mutable std::condition_variable Answered;
+  SimulatorOptions Options;
+  ConverterState State;
+  std::vector<FaultRule> Faults;
+  std::vector<unsigned> FaultUses;
+  uint64_t RequestsSeen = 0;
+  std::deque<LogEntry> Entries;
+  size_t RequestsSinceClear = 0;
+  std::string Error;
+  std::chrono::steady_clock::time_point Started;
+  std::chrono::steady_clock::time_point LastWrite;
+  int LogFd = -1;
+
+  int Master = -1;
+  int Slave = -1;
+  int WakeRead = -1;
+  int WakeWrite = -1;
+  std::string Device;
+  std::string Link;
+  std::thread Worker;
+  bool IsRunning = false;
+};
+
+}  // namespace sim

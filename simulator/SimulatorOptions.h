@@ -1,0 +1,48 @@
+// Everything a simulator run is started with, and the command line that fills it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "simulator/ConverterState.h"
+#include "simulator/Fault.h"
+
+namespace sim {
+
+struct SimulatorOptions {
+  std::string Name = "SIM1";   // the virtual port's name (the link's name in the ports folder)
+  std::string PortsDirectory;  // empty: the per-user ports folder (see VirtualPortsDirectory)
+  bool Publish = true;         // make the link; false keeps the pseudo-terminal unnamed
+  ConverterState State = DefaultState();
+  std::vector<FaultRule> Faults;
+  unsigned Baud = 0;          // 0: replies go out at once; else ten bit times a byte
+  unsigned TurnaroundMs = 0;  // pause between the end of a request and the start of its reply
+  unsigned StaleMs = 2000;    // reply bytes nobody reads for this long are dropped (0: never)
+  std::string LogFile;        // the request log, one line a frame (empty: no file)
+  bool LogToStderr = false;
+};
+
+struct ParseResult {
+  std::optional<SimulatorOptions> Options;  // none when Help is asked for or on an error
+  bool Help = false;
+  std::string Error;  // a one-line message on a bad option or value
+};
+
+// Reads the command line (argv[0] is the program name). The program's default is to log to
+// standard error; --log FILE sends the log there instead, --quiet turns it off.
+ParseResult ParseArguments(int argc, const char* const* argv);
+ParseResult ParseArguments(const std::vector<std::string>& args);  // without the program name
+
+// The --help text.
+std::string UsageText();
+
+// A port name is one path component: not empty, no '/', not "." or "..", no "..".
+bool IsValidPortName(const std::string& name);
+
+// The per-user folder of virtual ports: $XDG_RUNTIME_DIR/zavix/ports when XDG_RUNTIME_DIR is
+// set, else /tmp/zavix-$UID/ports. Made with mode 0700 when missing; none when it cannot be made
+// or does not belong to the user.
+std::optional<std::string> VirtualPortsDirectory();
+
+}  // namespace sim
