@@ -1,0 +1,139 @@
+// Dialog templates 4, 5 and 6: captions, styles, positions and sizes in dialog units, and every
+// item in template order (which is also the tab order). Texts are Windows-1250.
+#include "resources/ConsoleResources.h"
+
+#include <array>
+
+namespace {
+
+constexpr DWORD DialogStyle = 0x00C80080;  // caption, system menu, modal frame
+constexpr DWORD OkStyle = 0x50010000;      // push button, tab stop
+constexpr DWORD LabelStyle = 0x50020000;   // left-aligned static text
+constexpr DWORD CentredStyle = 0x50020001;
+constexpr DWORD RightStyle = 0x50020002;
+constexpr DWORD EditStyle = 0x50810002;       // border, tab stop, right-aligned
+constexpr DWORD DegreeBoxStyle = 0x50210003;  // drop-down list, vertical scroll bar, tab stop
+
+constexpr DialogItemTemplate Item(LPCSTR className, LPCSTR text, int id, short x, short y, short w,
+                                  short h, DWORD style) {
+  return DialogItemTemplate{className, text, id, x, y, w, h, style, 0};
+}
+
+// ---- template 4: "Rozsah" ----
+
+const std::array<DialogItemTemplate, 9> RangeItems = {
+    Item("BUTTON", "OK", 1, 63, 49, 50, 12, OkStyle),
+    Item("STATIC", "Min", 0, 50, 4, 60, 8, CentredStyle),
+    Item("STATIC", "Max", 0, 115, 4, 60, 8, CentredStyle),
+    Item("STATIC",
+         "M\xEC\xF8"
+         "en\xED:",
+         0, 5, 17, 40, 10, LabelStyle),  // "Měření:"
+    Item("EDIT", nullptr, 101, 50, 15, 60, 12, EditStyle),
+    Item("EDIT", nullptr, 102, 115, 15, 60, 12, EditStyle),
+    Item("STATIC", "Zobrazen\xED:", 0, 5, 32, 40, 10, LabelStyle),  // "Zobrazení:"
+    Item("EDIT", nullptr, 103, 50, 30, 60, 12, EditStyle),
+    Item("EDIT", nullptr, 104, 115, 30, 60, 12, EditStyle),
+};
+
+const DialogTemplate Range = {"Rozsah",
+                              DialogStyle,
+                              0,
+                              50,
+                              50,
+                              182,
+                              67,
+                              nullptr,
+                              0,
+                              RangeItems.data(),
+                              static_cast<int>(RangeItems.size())};
+
+// ---- template 5: "Teplota" ----
+
+const std::array<DialogItemTemplate, 11> TemperatureItems = {
+    Item("BUTTON", "OK", 1, 30, 68, 50, 12, OkStyle),
+    Item("STATIC", "\xC8idlo:", 0, 5, 5, 30, 10, LabelStyle),  // "Čidlo:"
+    Item("STATIC", nullptr, 101, 40, 5, 65, 10, RightStyle),
+    Item("STATIC", "Rozsah:", 0, 5, 20, 30, 10, LabelStyle),
+    Item("STATIC", nullptr, 102, 40, 20, 65, 10, RightStyle),
+    Item("STATIC", "Min:", 0, 5, 37, 20, 10, LabelStyle),
+    Item("EDIT", nullptr, 103, 30, 35, 40, 12, EditStyle),
+    Item("STATIC", "Max:", 0, 5, 52, 20, 10, LabelStyle),
+    Item("EDIT", nullptr, 104, 30, 50, 40, 12, EditStyle),
+    Item("BUTTON", "Reset", 105, 75, 35, 30, 12, OkStyle),
+    Item("BUTTON", "Reset", 106, 75, 50, 30, 12, OkStyle),
+};
+
+const DialogTemplate Temperature = {"Teplota",
+                                    DialogStyle,
+                                    0,
+                                    50,
+                                    50,
+                                    110,
+                                    85,
+                                    nullptr,
+                                    0,
+                                    TemperatureItems.data(),
+                                    static_cast<int>(TemperatureItems.size())};
+
+// ---- template 6: "Uživatelská linearizace" ----
+
+constexpr const char* CoefficientLabels[10] = {
+    "k[0]:", "k[1]:", "k[2]:", "k[3]:", "k[4]:", "k[5]:", "k[6]:", "k[7]:", "k[8]:", "k[9]:"};
+
+// OK, the two resistance rows, the degree row, then one label and one edit per coefficient,
+// each row 15 units below the one before.
+constexpr int UserItemCount = 7 + 2 * 10;
+
+std::array<DialogItemTemplate, UserItemCount> MakeUserItems() {
+  std::array<DialogItemTemplate, UserItemCount> items = {
+      Item("BUTTON", "OK", 1, 27, 202, 50, 12, OkStyle),
+      Item("STATIC", "Min odpor:", 0, 5, 7, 40, 10, LabelStyle),
+      Item("EDIT", nullptr, 101, 50, 5, 50, 12, EditStyle),
+      Item("STATIC", "Max odpor:", 0, 5, 22, 40, 10, LabelStyle),
+      Item("EDIT", nullptr, 102, 50, 20, 50, 12, EditStyle),
+      Item("STATIC", "n:", 0, 5, 37, 40, 10, LabelStyle),
+      Item("COMBOBOX", nullptr, 103, 50, 35, 50, 100, DegreeBoxStyle),
+  };
+  for (int i = 0; i < 10; ++i) {
+    const short row = static_cast<short>(15 * i);
+    items[7 + 2 * i] = Item("STATIC", CoefficientLabels[i], 0, 5, static_cast<short>(52 + row), 20,
+                            10, LabelStyle);
+    items[8 + 2 * i] =
+        Item("EDIT", nullptr, 104 + i, 30, static_cast<short>(50 + row), 70, 12, EditStyle);
+  }
+  return items;
+}
+
+const std::array<DialogItemTemplate, UserItemCount> UserItems = MakeUserItems();
+
+const DialogTemplate UserLinearization = {"U\x9Eivatelsk\xE1 linearizace",
+                                          DialogStyle,
+                                          0,
+                                          50,
+                                          50,
+                                          105,
+                                          217,
+                                          nullptr,
+                                          0,
+                                          UserItems.data(),
+                                          static_cast<int>(UserItems.size())};
+
+}  // namespace
+
+const DialogTemplate& RangeDialogTemplate() {
+  return Range;
+}
+const DialogTemplate& TemperatureDialogTemplate() {
+  return Temperature;
+}
+const DialogTemplate& UserLinearizationDialogTemplate() {
+  return UserLinearization;
+}
+
+void RegisterConsoleResources() {
+  RegisterDialogTemplate(RangeDialogTemplateId, &Range);
+  RegisterDialogTemplate(TemperatureDialogTemplateId, &Temperature);
+  RegisterDialogTemplate(UserLinearizationDialogTemplateId, &UserLinearization);
+  RegisterIcon(ConsoleIconId, &ConsoleIcon());
+}
