@@ -1,0 +1,81 @@
+// The interface a display backend implements (the headless one for tests, the X11 one for the
+// desktop), and the entry points through which a backend hands the window manager its input.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+struct Surface;
+
+// The window manager tells the backend what happens to its top-level windows; the backend
+// shows them and turns the display server's events into the platform::Inject* calls below.
+class DisplayBackend {
+ public:
+  virtual ~DisplayBackend();
+  virtual void TopLevelCreated(HWND topLevel);
+  virtual void TopLevelDestroyed(HWND topLevel);
+  virtual void TopLevelShown(HWND topLevel, bool visible);
+  virtual void TopLevelMovedOrResized(HWND topLevel);
+  virtual void TitleChanged(HWND topLevel);
+  virtual void IconChanged(HWND topLevel);
+  // The pixels of `dirty` (client coordinates of the top-level) changed on its surface.
+  virtual void Present(HWND topLevel, const RECT& dirty);
+  // The window manager activated this top-level; the backend gives it the keyboard focus.
+  virtual void FocusTopLevel(HWND topLevel);
+  // The connection to the display server that WaitMessage polls; -1 when there is none.
+  virtual int ConnectionFd();
+  // Reads what is pending on the connection and injects it; never blocks.
+  virtual void ProcessEvents();
+};
+
+// The X11 backend's factory; it lives with the X11 display code. Null when no display opens.
+std::unique_ptr<DisplayBackend> CreateX11Backend();
+
+namespace platform {
+
+// Installs the backend; the previous one is destroyed. Top-levels that already exist are
+// announced to the new backend with TopLevelCreated (and TopLevelShown when visible).
+void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend);
+DisplayBackend* CurrentDisplayBackend();
+// X11 when DISPLAY is set and the display opens; false otherwise (nothing installed).
+bool StartDisplay();
+// The headless backend: surfaces in memory only.
+void StartHeadless();
+
+// The client-sized surface of a top-level window (null for a child or an unknown handle).
+Surface* WindowSurface(HWND topLevel);
+// Delivers every pending WM_PAINT now, so that surfaces are current.
+void PaintAll();
+// Top-level windows (including popups), oldest first.
+std::vector<HWND> TopLevelWindows();
+// Paints what is pending, then writes the top-level's surface as PNG.
+bool SaveScreenshot(HWND topLevel, const char* pngPath);
+
+// ---- input, as the backends deliver it ---------------------------------------------------
+// Mouse positions are in the client coordinates of the top-level window `top`.
+// button: 0 = left, 1 = right.
+void InjectMouseMove(HWND top, int x, int y);
+void InjectMouseButton(HWND top, int x, int y, int button, bool down);
+// To the focus window (or the active window when nothing has the focus); the modifier keys'
+// state is tracked for GetKeyState. `text` is the Windows-1250 text the key types (empty for
+// keys that type nothing); TranslateMessage turns it into WM_CHAR.
+void InjectKey(int virtualKey, bool down, std::string_view text = {});
+// WM_CHAR per byte to the focus window, without key messages.
+void InjectText(std::string_view windows1250);
+void InjectActivate(HWND top, bool active);
+// WM_CLOSE from the window manager (the close box).
+void InjectClose(HWND top);
+
+// ---- conveniences for tests and drivers ------------------------------------------------------
+// Each injects, then runs the queue until it is empty and every pending paint is done.
+void ClickAt(HWND top, int x, int y);
+void PressKey(int virtualKey);  // down and up; printable keys carry their text
+void PressKeyWith(int modifierVirtualKey, int virtualKey);  // e.g. Shift+Tab
+void TypeText(std::string_view windows1250);                // key down/up per character
+// Handles every queued message (and due timers) without waiting; returns how many.
+int PumpPending();
+
+}  // namespace platform
