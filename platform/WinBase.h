@@ -157,3 +157,17 @@ LONG RegQueryInfoKeyA(HKEY key, LPSTR className, LPDWORD classNameLength, LPDWOR
 LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLength,
                    LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataLength);
 LONG RegCloseKey(HKEY key);
+
+// ---- further serial communications constants (appended for the termios port) ---------------
+
+constexpr DWORD MAXDWORD = 0xFFFFFFFFu;
+constexpr BYTE MARKPARITY = 3;
+constexpr BYTE SPACEPARITY = 4;
+constexpr DWORD DTR_CONTROL_HANDSHAKE = 2;
+constexpr DWORD RTS_CONTROL_HANDSHAKE = 2;
+constexpr DWORD RTS_CONTROL_TOGGLE = 3;
+
+constexpr DWORD ERROR_INVALID_FUNCTION = 1;
+constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_INVALID_NAME = 123;
+constexpr DWORD ERROR_DEVICE_NOT_CONNECTED = 1167;
