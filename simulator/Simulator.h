@@ -84,12 +84,18 @@ class Simulator {
   void SetTurnaround(unsigned milliseconds);
 
  private:
+  using Clock = std::chrono::steady_clock;
+  bool OpenTerminal();
+  bool PublishLink();
   void Run();
-  void HandleFrame(const std::vector<uint8_t>& frame, std::chrono::steady_clock::time_point first);
-  void Record(LogEntry entry);
-  void SendPaced(const std::vector<uint8_t>& bytes, std::chrono::steady_clock::time_point start);
+  void WatchOpeners();
+  void HandleFrame(const std::vector<uint8_t>& frame, Clock::time_point first);
+  void Record(LogEntry::Direction dir, std::vector<uint8_t> bytes, int code, Clock::time_point time,
+              std::string note);
+  bool WaitUntil(Clock::time_point deadline) const;
+  bool SendPaced(const std::vector<uint8_t>& bytes, Clock::time_point start, unsigned baud);
   std::optional<Fault> TakeFault(int code);
-  void DropStaleReply();
+  void CloseAll();
 
   mutable std::mutex Mutex;
   mutable std::condition_variable Answered;
@@ -99,14 +105,19 @@ class Simulator {
   std::vector<unsigned> FaultUses;
   uint64_t RequestsSeen = 0;
   std::deque<LogEntry> Entries;
-  size_t RequestsSinceClear = 0;
+  std::vector<int> Codes;
+  size_t Completed = 0;
   std::string Error;
-  std::chrono::steady_clock::time_point Started;
-  std::chrono::steady_clock::time_point LastWrite;
+  Clock::time_point Started;
   int LogFd = -1;
 
+  // Worker-side: the pseudo-terminal's master (the converter's end of the line), the slave the
+  // simulator keeps open itself, a watch on the slave's device node that counts the other
+  // openers, and the pipe that wakes the worker to stop.
   int Master = -1;
   int Slave = -1;
+  int Watch = -1;
+  int Openers = 0;
   int WakeRead = -1;
   int WakeWrite = -1;
   std::string Device;

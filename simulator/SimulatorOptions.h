@@ -18,7 +18,6 @@ struct SimulatorOptions {
   std::vector<FaultRule> Faults;
   unsigned Baud = 0;          // 0: replies go out at once; else ten bit times a byte
   unsigned TurnaroundMs = 0;  // pause between the end of a request and the start of its reply
-  unsigned StaleMs = 2000;    // reply bytes nobody reads for this long are dropped (0: never)
   std::string LogFile;        // the request log, one line a frame (empty: no file)
   bool LogToStderr = false;
 };
