@@ -101,6 +101,10 @@ constexpr UINT BF_ADJUST = 0x2000;
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 
+// Pen styles: pens are one pixel wide and solid, or draw nothing
+constexpr int PS_SOLID = 0;
+constexpr int PS_NULL = 5;
+
 // Painting and device contexts
 HDC BeginPaint(HWND window, LPPAINTSTRUCT paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
@@ -112,6 +116,7 @@ BOOL UpdateWindow(HWND window);
 // Objects
 HGDIOBJ GetStockObject(int object);
 HBRUSH CreateSolidBrush(COLORREF colour);
+HPEN CreatePen(int style, int width, COLORREF colour);
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 DWORD GetSysColor(int index);

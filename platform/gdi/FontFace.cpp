@@ -1,0 +1,105 @@
+// FreeType and fontconfig behind the create/free pairs of FontFace.h.
+#include "platform/gdi/FontFace.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <string>
+#include <unordered_map>
+
+namespace platform {
+
+struct FontFace {
+  FT_Library Library = nullptr;
+  FT_Face Face = nullptr;
+  FontMetrics Metrics;
+  std::unordered_map<char32_t, Glyph> Glyphs;
+};
+
+namespace {
+
+// The file fontconfig picks for a family; empty when it has none.
+std::string MatchFontFile(const char* family) {
+  std::string file;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+  if (!pattern) return file;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8* path = nullptr;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
+    file = reinterpret_cast<const char*>(path);
+  }
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return file;
+}
+
+int RoundedPixels(FT_Pos value26Dot6) {
+  return static_cast<int>((value26Dot6 + 32) >> 6);
+}
+
+}  // namespace
+
+FontFace* FontFaceCreate(const char* family, int pixelSize) {
+  if (!FcInit()) return nullptr;
+  std::string file = MatchFontFile(family);
+  if (file.empty()) return nullptr;
+  auto* face = new FontFace;
+  if (FT_Init_FreeType(&face->Library) != 0) {
+    delete face;
+    return nullptr;
+  }
+  if (FT_New_Face(face->Library, file.c_str(), 0, &face->Face) != 0 ||
+      FT_Set_Pixel_Sizes(face->Face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+    FontFaceFree(face);
+    return nullptr;
+  }
+  const FT_Size_Metrics& m = face->Face->size->metrics;
+  face->Metrics.Ascent = RoundedPixels(m.ascender);
+  face->Metrics.Descent = RoundedPixels(-m.descender);
+  face->Metrics.Height = face->Metrics.Ascent + face->Metrics.Descent;
+  return face;
+}
+
+void FontFaceFree(FontFace* face) {
+  if (!face) return;
+  if (face->Face) FT_Done_Face(face->Face);
+  if (face->Library) FT_Done_FreeType(face->Library);
+  delete face;
+}
+
+FontMetrics FontFaceMetrics(const FontFace* face) {
+  return face ? face->Metrics : FontMetrics{};
+}
+
+const Glyph* FontFaceGlyph(FontFace* face, char32_t character) {
+  if (!face) return nullptr;
+  auto found = face->Glyphs.find(character);
+  if (found != face->Glyphs.end()) return &found->second;
+  FT_UInt index = FT_Get_Char_Index(face->Face, character);
+  if (FT_Load_Glyph(face->Face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0 ||
+      FT_Render_Glyph(face->Face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+    return nullptr;
+  }
+  FT_GlyphSlot slot = face->Face->glyph;
+  Glyph glyph;
+  glyph.Left = slot->bitmap_left;
+  glyph.Top = slot->bitmap_top;
+  glyph.Width = static_cast<int>(slot->bitmap.width);
+  glyph.Rows = static_cast<int>(slot->bitmap.rows);
+  glyph.Advance = RoundedPixels(slot->advance.x);
+  glyph.Coverage.resize(static_cast<std::size_t>(glyph.Width) * glyph.Rows);
+  for (int row = 0; row < glyph.Rows; ++row) {
+    const unsigned char* source =
+        slot->bitmap.buffer + static_cast<std::ptrdiff_t>(row) * slot->bitmap.pitch;
+    for (int col = 0; col < glyph.Width; ++col) {
+      glyph.Coverage[static_cast<std::size_t>(row) * glyph.Width + col] = source[col];
+    }
+  }
+  return &face->Glyphs.emplace(character, std::move(glyph)).first->second;
+}
+
+}  // namespace platform
