@@ -42,4 +42,9 @@ class GreyDialog : public DialogObject {
 
   void Dispatch(WindowMessage& msg) override;
   void Command(WindowMessage& msg, UINT id) override;
+
+ private:
+  // WM_CTLCOLORDLG and WM_CTLCOLORSTATIC: the stock light grey brush (and grey text background).
+  void OnCtlColorDialog(WindowMessage& msg);
+  void OnCtlColorStatic(WindowMessage& msg);
 };

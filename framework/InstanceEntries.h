@@ -31,9 +31,6 @@ void ReleaseInstance(InstanceEntry entry);
 LRESULT InstanceWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam,
                            const void* cell);
 
-// The object an entry in use belongs to (null for a free entry or a foreign address).
-WindowObject* InstanceObject(InstanceEntry entry);
-
 // Global state of the entry pages: the first free entry (null when none is free) and the
 // code page allocated most recently (null before the first).
 InstanceEntry FreeInstanceList();

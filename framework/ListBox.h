@@ -29,7 +29,8 @@ enum ListOperation : int {
 inline constexpr int ListOperationCount = 12;
 
 // The selected items of a multiple-selection list: Count, then Count indexes, allocated with
-// exactly (Count + 1) * 4 bytes by the list box's TransferGet and released by the next one.
+// exactly (Count + 1) * 4 bytes (std::malloc) by the list box's TransferGet and released
+// (std::free) by the next one; the buffer's owner releases the last one.
 struct MultiSelection {
   int32_t Count;
   int32_t* Items() { return reinterpret_cast<int32_t*>(this + 1); }

@@ -108,7 +108,6 @@ class WindowObject {
   // Only Free releases an object, after Done has run.
   virtual ~WindowObject();
 
- private:
   bool IsMainWindow() const;
   // The close question: the Application's for the main window, the object's own otherwise.
   bool MayClose();
