@@ -173,9 +173,11 @@ Answer MemoryParameter(ConverterState& state, int16_t& memory, const std::vector
 }  // namespace
 
 std::vector<uint8_t> PositiveReply(const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> frame{0x06, static_cast<uint8_t>(data.size())};
-  frame.insert(frame.end(), data.begin(), data.end());
-  frame.push_back(RequestParser::Checksum(frame.data(), frame.size()));
+  std::vector<uint8_t> frame(data.size() + 3);
+  frame[0] = 0x06;
+  frame[1] = static_cast<uint8_t>(data.size());
+  std::copy(data.begin(), data.end(), frame.begin() + 2);
+  frame.back() = RequestParser::Checksum(frame.data(), frame.size() - 1);
   return frame;
 }
 

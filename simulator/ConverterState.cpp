@@ -42,9 +42,9 @@ ConverterState DefaultState() {
   ConverterState state;
   state.LinTable = SensorTable(SensorKind::Pt100);
   state.LinDegree = SensorDegree(SensorKind::Pt100);
-  // The memory starts at the ends of the default input 1 sweep (20 .. 30 degrees, format 00.0).
-  state.MemoryMax = 300;
-  state.MemoryMin = 200;
+  // The memory starts just outside the default input 1 sweep (20 .. 30 degrees, format 00.0).
+  state.MemoryMax = 312;
+  state.MemoryMin = 187;
   return state;
 }
 

@@ -442,8 +442,8 @@ Parameters:
   --relay2 ON:OFF:OND:OFFD:MODE   Relay2 record (default 1000:950:2:2:1)
   --clamp-relays LOW:HIGH  relay writes get OnValue and OffValue clamped into LOW..HIGH; the reply
                          carries the clamped record
-  --memory-max N         MemoryMax in counts (default 300)
-  --memory-min N         MemoryMin in counts (default 200)
+  --memory-max N         MemoryMax in counts (default 312)
+  --memory-min N         MemoryMin in counts (default 187)
   --memory-fixed         the memory does not follow value 1 (it changes only on a reset)
 
 Live values (a reset of the memory, writing 0 to 40 or 41, sets it to the present value 1):
