@@ -37,6 +37,24 @@ std::string MatchFontFile(const char* family) {
   return file;
 }
 
+// fontconfig keeps its configuration for the whole run; it is handed back at exit, so the
+// leak checker of the sanitizer build sees nothing left over.
+struct FontconfigSession {
+  bool Started = false;
+  bool Start() {
+    if (!Started) Started = FcInit() == FcTrue;
+    return Started;
+  }
+  ~FontconfigSession() {
+    if (Started) FcFini();
+  }
+};
+
+bool StartFontconfig() {
+  static FontconfigSession session;
+  return session.Start();
+}
+
 int RoundedPixels(FT_Pos value26Dot6) {
   return static_cast<int>((value26Dot6 + 32) >> 6);
 }
@@ -44,7 +62,7 @@ int RoundedPixels(FT_Pos value26Dot6) {
 }  // namespace
 
 FontFace* FontFaceCreate(const char* family, int pixelSize) {
-  if (!FcInit()) return nullptr;
+  if (!StartFontconfig()) return nullptr;
   std::string file = MatchFontFile(family);
   if (file.empty()) return nullptr;
   auto* face = new FontFace;
