@@ -105,7 +105,8 @@ ExactDecimal Expand(float value) {
 
   // |value| * 10^150 is an integer; its digits are the expansion with the point 150 places in.
   BigNatural scaled(mantissa);
-  for (int i = 0; i < ExactFractionDigits; ++i) scaled.MultiplyBy(10);
+  for (int i = 0; i < ExactFractionDigits / 9; ++i) scaled.MultiplyBy(1000000000u);
+  for (int i = 0; i < ExactFractionDigits % 9; ++i) scaled.MultiplyBy(10u);
   if (exponent >= 0) {
     scaled.ShiftLeft(exponent);
   } else {

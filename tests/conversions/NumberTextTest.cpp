@@ -100,9 +100,9 @@ TEST(FixedText, AgreesWithExactDigitsAcrossTheFloats) {
       const float value = std::bit_cast<float>(static_cast<uint32_t>(bits) | sign);
       // Longer texts are cut; zeros (the library writes -0) are in the table above.
       if (std::fabs(value) > 1e12f || value == 0.0f) continue;
+      const std::string exact = ExactDigits("%.160f", value);
+      const size_t point = exact.find('.');
       for (int decimals : {0, 2, 5}) {
-        const std::string exact = ExactDigits("%.160f", value);
-        const size_t point = exact.find('.');
         if (IsTie(exact, point + 1 + static_cast<size_t>(decimals))) continue;
         char expected[64];
         std::snprintf(expected, sizeof expected, "%.*f", decimals, static_cast<double>(value));
