@@ -13,7 +13,7 @@ namespace {
 // A directory that holds port links must belong to the user and be closed to others' writes,
 // or another user could slip a link of theirs into the port list.
 bool IsPrivateDirectory(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (lstat(path.c_str(), &st) != 0) return false;
   return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 022) == 0;
 }

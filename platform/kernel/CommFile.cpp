@@ -1,0 +1,190 @@
+// Opening and closing serial ports over termios, their time-out records, queue set-up and purging.
+#include "platform/kernel/CommFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+#include "platform/kernel/DevicePath.h"
+
+namespace platform {
+namespace {
+
+std::mutex tableLock;
+std::unordered_set<CommFile*>& LiveFiles() {
+  static std::unordered_set<CommFile*> files;
+  return files;
+}
+
+// A fresh handle is a plain byte pipe, as a serial driver is: no echo, no line editing, no
+// character translation, no software flow control (which would swallow bytes 0x11 and 0x13).
+// Speed, frame format and hardware flow control stay as found until SetCommState, so that
+// GetCommState reports the port's own settings.
+void MakeBytePipe(int fd, const termios& found) {
+  termios t = found;
+  t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IUCLC | IMAXBEL |
+                 IXON | IXOFF | IXANY);
+  t.c_oflag &= ~OPOST;
+  t.c_lflag &= ~(ECHO | ECHOE | ECHOK | ECHONL | ECHOCTL | ECHOKE | ICANON | ISIG | IEXTEN);
+  t.c_cflag |= CLOCAL | CREAD;
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  tcsetattr(fd, TCSANOW, &t);
+}
+
+int OpenFlags(DWORD access) {
+  bool read = (access & GENERIC_READ) != 0;
+  bool write = (access & GENERIC_WRITE) != 0;
+  int mode = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+  return mode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+}
+
+}  // namespace
+
+HANDLE RegisterCommFile(CommFile* file) {
+  std::lock_guard<std::mutex> guard(tableLock);
+  LiveFiles().insert(file);
+  return file;
+}
+
+CommFile* FindCommFile(HANDLE handle) {
+  std::lock_guard<std::mutex> guard(tableLock);
+  auto* file = static_cast<CommFile*>(handle);
+  if (LiveFiles().count(file) == 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return file;
+}
+
+CommFile* UnregisterCommFile(HANDLE handle) {
+  std::lock_guard<std::mutex> guard(tableLock);
+  auto* file = static_cast<CommFile*>(handle);
+  if (LiveFiles().erase(file) == 0) return nullptr;
+  return file;
+}
+
+}  // namespace platform
+
+using platform::CommFile;
+using platform::FindCommFile;
+
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
+                   LPSECURITY_ATTRIBUTES /*securityAttributes*/, DWORD creationDisposition,
+                   DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
+  // Devices exist or they do not; a port is never shared, whatever the share mode asks.
+  if (creationDisposition != OPEN_EXISTING ||
+      (desiredAccess & (GENERIC_READ | GENERIC_WRITE)) == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::string name = platform::PortNameOfDevicePath(fileName);
+  if (name.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  DWORD error = ERROR_SUCCESS;
+  std::string device = platform::ResolvePortDevice(name, error);
+  if (device.empty()) {
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+  }
+  int fd = open(device.c_str(), platform::OpenFlags(desiredAccess));
+  if (fd < 0) {
+    bool missing = errno == ENOENT || errno == ENXIO || errno == ENODEV;
+    SetLastError(missing ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  termios found{};
+  if (tcgetattr(fd, &found) != 0) {  // not a terminal: no serial port
+    close(fd);
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  // The lock also holds against root, which TIOCEXCL does not stop.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  ioctl(fd, TIOCEXCL);
+  platform::MakeBytePipe(fd, found);
+  // A fresh handle starts with empty queues: what arrived before the open is not a reply.
+  tcflush(fd, TCIOFLUSH);
+
+  auto* file = new CommFile;
+  file->Fd = fd;
+  file->Original = found;
+  file->Shadow.fDtrControl = DTR_CONTROL_ENABLE;
+  file->Shadow.fRtsControl = RTS_CONTROL_ENABLE;
+  SetLastError(ERROR_SUCCESS);
+  return platform::RegisterCommFile(file);
+}
+
+BOOL CloseHandle(HANDLE handle) {
+  CommFile* file = platform::UnregisterCommFile(handle);
+  if (file == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  // TCSANOW: closing never waits for the line to drain.
+  tcsetattr(file->Fd, TCSANOW, &file->Original);
+  ioctl(file->Fd, TIOCNXCL);
+  close(file->Fd);
+  delete file;
+  return TRUE;
+}
+
+BOOL GetCommTimeouts(HANDLE handle, LPCOMMTIMEOUTS timeouts) {
+  CommFile* file = FindCommFile(handle);
+  if (file == nullptr) return FALSE;
+  if (timeouts == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *timeouts = file->Timeouts;
+  return TRUE;
+}
+
+BOOL SetCommTimeouts(HANDLE handle, LPCOMMTIMEOUTS timeouts) {
+  CommFile* file = FindCommFile(handle);
+  if (file == nullptr) return FALSE;
+  if (timeouts == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  file->Timeouts = *timeouts;
+  return TRUE;
+}
+
+// The kernel's terminal queues have fixed sizes; the call only checks the handle.
+BOOL SetupComm(HANDLE handle, DWORD /*inQueue*/, DWORD /*outQueue*/) {
+  return FindCommFile(handle) != nullptr ? TRUE : FALSE;
+}
+
+BOOL PurgeComm(HANDLE handle, DWORD flags) {
+  CommFile* file = FindCommFile(handle);
+  if (file == nullptr) return FALSE;
+  if ((flags & ~(PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR)) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // Transfers are synchronous, so there is never one pending to abort.
+  bool rx = (flags & PURGE_RXCLEAR) != 0;
+  bool tx = (flags & PURGE_TXCLEAR) != 0;
+  if (rx || tx) {
+    int queue = rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : TCOFLUSH;
+    if (tcflush(file->Fd, queue) != 0) {
+      SetLastError(ERROR_GEN_FAILURE);
+      return FALSE;
+    }
+  }
+  return TRUE;
+}

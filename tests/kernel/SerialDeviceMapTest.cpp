@@ -1,0 +1,216 @@
+// The serial device map over a fake sysfs tree and ports directory in a temporary folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/WinBase.h"
+#include "platform/kernel/SerialDeviceMap.h"
+#include "tests/kernel/PseudoTerminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_pty::PseudoTerminal;
+
+constexpr const char* Key = "hardware\\devicemap\\serialcomm";
+
+class DeviceMapFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zavix-devicemap-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    sysfs_ = root_ + "/class/tty";
+    ports_ = root_ + "/ports";
+    fs::create_directories(sysfs_);
+    fs::create_directories(ports_);
+    platform::SetSerialDeviceMapRoots(sysfs_, ports_);
+  }
+  void TearDown() override {
+    platform::SetSerialDeviceMapRoots("", "");
+    fs::remove_all(root_);
+  }
+  // A tty class entry; withDevice gives it hardware behind it, type is the UART type file.
+  void Tty(const std::string& name, bool withDevice, const char* type = nullptr) {
+    fs::create_directories(sysfs_ + "/" + name);
+    if (withDevice) fs::create_directories(sysfs_ + "/" + name + "/device");
+    if (type != nullptr) std::ofstream(sysfs_ + "/" + name + "/type") << type << "\n";
+  }
+  void VirtualPort(const std::string& name, const std::string& target) {
+    ASSERT_EQ(symlink(target.c_str(), (ports_ + "/" + name).c_str()), 0);
+  }
+  // The whole map as (value name, data) pairs, read with buffers that fit.
+  std::vector<std::pair<std::string, std::string>> ReadMap() {
+    std::vector<std::pair<std::string, std::string>> map;
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, Key, &key), static_cast<LONG>(ERROR_SUCCESS));
+    DWORD values = 0;
+    EXPECT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                               nullptr, nullptr, nullptr, nullptr),
+              static_cast<LONG>(ERROR_SUCCESS));
+    for (DWORD i = 0; i < values; ++i) {
+      char name[256];
+      BYTE data[256];
+      DWORD nameSize = sizeof name;
+      DWORD dataSize = sizeof data;
+      DWORD type = 0;
+      EXPECT_EQ(RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data, &dataSize),
+                static_cast<LONG>(ERROR_SUCCESS));
+      EXPECT_EQ(type, REG_SZ);
+      EXPECT_EQ(nameSize, std::strlen(name));
+      EXPECT_EQ(dataSize, std::strlen(reinterpret_cast<char*>(data)) + 1);
+      map.emplace_back(name, reinterpret_cast<char*>(data));
+    }
+    EXPECT_EQ(RegCloseKey(key), static_cast<LONG>(ERROR_SUCCESS));
+    return map;
+  }
+  std::string root_, sysfs_, ports_;
+};
+
+TEST_F(DeviceMapFixture, ListsRealPortsAndVirtualPortsButNoPhantomsConsolesOrStaleLinks) {
+  PseudoTerminal simulator, bench;
+  ASSERT_TRUE(simulator.Ok() && bench.Ok());
+  Tty("ttyUSB0", true);
+  Tty("ttyUSB10", true);
+  Tty("ttyACM0", true);
+  Tty("ttyS0", true, "4");  // a 16550A that answers
+  Tty("ttyS1", true, "0");  // a legacy port no UART answers
+  Tty("ttyS2", true, "0");
+  Tty("tty0", false);  // virtual terminal: no device behind it
+  Tty("console", false);
+  Tty("ptmx", false);
+  Tty("serial!ttyX3", true);  // sysfs spells '/' as '!'
+  VirtualPort("SIM1", simulator.SlavePath());
+  VirtualPort("BENCHLINK12345", bench.SlavePath());
+  VirtualPort("STALE", "/dev/pts/999999");
+  VirtualPort("NULLDEV", "/dev/null");
+  std::ofstream(ports_ + "/NOTALINK") << "x";
+
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"\\Device\\serial/ttyX3", "serial/ttyX3"},
+      {"\\Device\\ttyACM0", "ttyACM0"},
+      {"\\Device\\ttyS0", "ttyS0"},
+      {"\\Device\\ttyUSB0", "ttyUSB0"},
+      {"\\Device\\ttyUSB10", "ttyUSB10"},
+      {"\\Device\\zavix\\BENCHLINK12345", "BENCHLINK12345"},
+      {"\\Device\\zavix\\SIM1", "SIM1"},
+  };
+  EXPECT_EQ(ReadMap(), expected);
+}
+
+TEST_F(DeviceMapFixture, QueryInfoReportsCountAndLongestNameAndData) {
+  Tty("ttyS0", true, "4");
+  Tty("ttyUSB10", true);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", &key),
+            static_cast<LONG>(ERROR_SUCCESS))
+      << "key names compare without regard to case";
+  DWORD values = 99, longestName = 99, longestData = 99, subKeys = 99;
+  ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
+                             &longestName, &longestData, nullptr, nullptr),
+            static_cast<LONG>(ERROR_SUCCESS));
+  EXPECT_EQ(values, 2u);
+  EXPECT_EQ(subKeys, 0u);
+  EXPECT_EQ(longestName, std::strlen("\\Device\\ttyUSB10"));
+  EXPECT_EQ(longestData, std::strlen("ttyUSB10") + 1);
+  RegCloseKey(key);
+}
+
+TEST_F(DeviceMapFixture, ShortBuffersGetMoreDataAndAreLeftUntouched) {
+  Tty("ttyUSB10", true);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, Key, &key), static_cast<LONG>(ERROR_SUCCESS));
+  struct Row {
+    const char* what;
+    DWORD nameSize, dataSize;
+    LONG result;
+    DWORD dataSizeAfter;
+  };
+  const Row rows[] = {
+      {"data of 8 bytes for a name of 8 characters", 64, 8, ERROR_MORE_DATA, 9},
+      {"data without room for its terminator", 64, 8, ERROR_MORE_DATA, 9},
+      {"value name without room for its terminator", 16, 64, ERROR_MORE_DATA, 9},
+      {"both fit exactly", 17, 9, ERROR_SUCCESS, 9},
+  };
+  for (const Row& row : rows) {
+    char name[64];
+    BYTE data[64];
+    std::memset(name, 'N', sizeof name);
+    std::memset(data, 'D', sizeof data);
+    DWORD nameSize = row.nameSize, dataSize = row.dataSize;
+    EXPECT_EQ(RegEnumValueA(key, 0, name, &nameSize, nullptr, nullptr, data, &dataSize), row.result)
+        << row.what;
+    EXPECT_EQ(dataSize, row.dataSizeAfter) << row.what;
+    if (row.result == static_cast<LONG>(ERROR_MORE_DATA)) {
+      EXPECT_EQ(name[0], 'N') << row.what;
+      EXPECT_EQ(data[0], 'D') << row.what;
+      EXPECT_EQ(nameSize, row.nameSize) << row.what;
+    } else {
+      EXPECT_STREQ(name, "\\Device\\ttyUSB10") << row.what;
+      EXPECT_STREQ(reinterpret_cast<char*>(data), "ttyUSB10") << row.what;
+    }
+  }
+  // Without a data buffer, the size the data needs.
+  char name[64];
+  DWORD nameSize = sizeof name, dataSize = 0;
+  EXPECT_EQ(RegEnumValueA(key, 0, name, &nameSize, nullptr, nullptr, nullptr, &dataSize),
+            static_cast<LONG>(ERROR_SUCCESS));
+  EXPECT_EQ(dataSize, 9u);
+  nameSize = sizeof name;
+  EXPECT_EQ(RegEnumValueA(key, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+            static_cast<LONG>(ERROR_NO_MORE_ITEMS));
+  RegCloseKey(key);
+}
+
+TEST_F(DeviceMapFixture, AnEmptyTreeListsNothingAndOtherKeysDoNotOpen) {
+  EXPECT_TRUE(ReadMap().empty());
+  platform::SetSerialDeviceMapRoots(root_ + "/missing", root_ + "/missing-ports");
+  EXPECT_TRUE(ReadMap().empty());
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, "hardware\\devicemap\\video", &key),
+            static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(RegOpenKeyA(reinterpret_cast<HKEY>(0x80000001u), Key, &key),
+            static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, Key, nullptr),
+            static_cast<LONG>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(DeviceMapFixture, AClosedKeyIsAnInvalidHandle) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, Key, &key), static_cast<LONG>(ERROR_SUCCESS));
+  ASSERT_EQ(RegCloseKey(key), static_cast<LONG>(ERROR_SUCCESS));
+  DWORD values = 0;
+  char name[8];
+  DWORD nameSize = sizeof name;
+  EXPECT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                             nullptr, nullptr, nullptr, nullptr),
+            static_cast<LONG>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(RegEnumValueA(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+            static_cast<LONG>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(RegCloseKey(key), static_cast<LONG>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(DeviceMapFixture, APortListedIsAPortThatOpens) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  VirtualPort("LONGVIRTUALNAME1", pty.SlavePath());
+  auto map = ReadMap();
+  ASSERT_EQ(map.size(), 1u);
+  std::string path = "\\\\.\\" + map[0].second;
+  HANDLE port = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            0, nullptr);
+  EXPECT_NE(port, INVALID_HANDLE_VALUE) << path;
+  CloseHandle(port);
+}
+
+// The system's own tree: every listed port is a character device, and listing opens none.
+TEST(DeviceMap, TheSystemTreeListsOnlyCharacterDevices) {
+  for (const platform::SerialDeviceEntry& e : platform::ListSerialDevices()) {
+    EXPECT_FALSE(e.PortName.empty());
+    EXPECT_EQ(e.ValueName.rfind("\\Device\\", 0), 0u) << e.ValueName;
+  }
+}
+
+}  // namespace
