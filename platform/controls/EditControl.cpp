@@ -1,0 +1,880 @@
+// The "Edit" class. Only the user's changes (typing, deleting, clipboard commands, undo) tell
+// the parent EN_UPDATE and EN_CHANGE; a text set with WM_SETTEXT is silent. The caret is drawn
+// steady, so a focused field needs no timer and the message loop stays idle.
+#include "platform/controls/EditControl.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/controls/ComboBoxControl.h"
+#include "platform/controls/ControlSupport.h"
+#include "platform/controls/EditBuffer.h"
+#include "platform/ui/Clipboard.h"
+
+namespace controls {
+
+namespace {
+
+struct EditState {
+  EditBuffer Buffer;
+  int ScrollX = 0;  // pixels of the text scrolled out at the left
+  int TopLine = 0;  // first line shown (multi-line)
+  bool Focused = false;
+  bool Tracking = false;
+  HFONT Font = nullptr;
+  HWND Combo = nullptr;  // the combo box this is the edit field of
+};
+
+WindowStates<EditState>& States() {
+  static WindowStates<EditState> states;
+  return states;
+}
+
+struct Line {
+  int Start = 0;
+  int End = 0;  // before the line break
+};
+
+bool IsMultiLine(HWND window) {
+  return (StyleOf(window) & ES_MULTILINE) != 0;
+}
+bool IsReadOnly(HWND window) {
+  return (StyleOf(window) & ES_READONLY) != 0;
+}
+
+// Lines end at CR LF (the form the field hands out) or at a lone LF.
+std::vector<Line> SplitLines(const std::string& text, bool multiLine) {
+  std::vector<Line> lines;
+  int length = static_cast<int>(text.size());
+  if (!multiLine) {
+    lines.push_back(Line{0, length});
+    return lines;
+  }
+  int start = 0;
+  for (int i = 0; i < length; ++i) {
+    if (text[static_cast<std::size_t>(i)] != '\n') continue;
+    int end = (i > start && text[static_cast<std::size_t>(i) - 1] == '\r') ? i - 1 : i;
+    lines.push_back(Line{start, end});
+    start = i + 1;
+  }
+  lines.push_back(Line{start, length});
+  return lines;
+}
+
+int LineOf(const std::vector<Line>& lines, int position) {
+  for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i) {
+    if (position >= lines[static_cast<std::size_t>(i)].Start) return i;
+  }
+  return 0;
+}
+
+// The geometry of the text inside the field: the rectangle text may occupy and the line
+// height, measured with the field's font.
+struct Layout {
+  RECT Text;
+  int LineHeight = 13;
+};
+
+Layout LayoutOf(HWND window, HDC dc) {
+  Layout layout;
+  RECT client;
+  GetClientRect(window, &client);
+  int edge = SelfDrawnEdge(window);
+  layout.LineHeight = LineHeight(dc);
+  layout.Text = client;
+  InflateRect(&layout.Text, -(edge + 1), -edge);
+  if (!IsMultiLine(window)) {
+    int room = layout.Text.bottom - layout.Text.top;
+    int top = layout.Text.top + std::max(0, (room - layout.LineHeight) / 2);
+    layout.Text.top = top;
+    layout.Text.bottom = top + layout.LineHeight;
+  } else {
+    layout.Text.top += 1;
+  }
+  return layout;
+}
+
+int PrefixWidth(HDC dc, const std::string& text, const Line& line, int position) {
+  int count = std::clamp(position, line.Start, line.End) - line.Start;
+  return TextWidth(dc, text.data() + line.Start, count);
+}
+
+// Where the line's first character is drawn: aligned when the line fits, scrolled otherwise.
+int LineOrigin(HWND window, EditState* state, HDC dc, const Layout& layout, const Line& line) {
+  const std::string& text = state->Buffer.Text();
+  int width = layout.Text.right - layout.Text.left;
+  int lineWidth = TextWidth(dc, text.data() + line.Start, line.End - line.Start);
+  int offset = 0;
+  if (lineWidth < width) {
+    DWORD align = StyleOf(window) & (ES_CENTER | ES_RIGHT);
+    if (align == ES_RIGHT) offset = width - lineWidth - 1;
+    if (align == ES_CENTER) offset = (width - lineWidth) / 2;
+  }
+  return layout.Text.left + offset - state->ScrollX;
+}
+
+// Keeps the caret inside the visible text, scrolling sideways (and down for multi-line).
+void ScrollToCaret(HWND window, EditState* state) {
+  FontUse font(window, state->Font);
+  Layout layout = LayoutOf(window, font.Dc);
+  const std::string& text = state->Buffer.Text();
+  bool multiLine = IsMultiLine(window);
+  std::vector<Line> lines = SplitLines(text, multiLine);
+  int caret = state->Buffer.Caret();
+  const Line& line = lines[static_cast<std::size_t>(LineOf(lines, caret))];
+  int width = layout.Text.right - layout.Text.left;
+  bool scrolls = multiLine || (StyleOf(window) & ES_AUTOHSCROLL) != 0;
+  if (!scrolls) {
+    state->ScrollX = 0;
+  } else {
+    int caretX = PrefixWidth(font.Dc, text, line, caret);
+    int lineWidth = TextWidth(font.Dc, text.data() + line.Start, line.End - line.Start);
+    if (lineWidth < width) {
+      state->ScrollX = 0;
+    } else if (caretX - state->ScrollX > width - 1) {
+      state->ScrollX = caretX - width + 1 + width / 4;
+    } else if (caretX < state->ScrollX) {
+      state->ScrollX = std::max(0, caretX - width / 4);
+    }
+    state->ScrollX = std::clamp(state->ScrollX, 0, std::max(0, lineWidth - width + 1));
+  }
+  if (multiLine) {
+    int visible = std::max(1, (layout.Text.bottom - layout.Text.top) / layout.LineHeight);
+    int caretLine = LineOf(lines, caret);
+    if (caretLine < state->TopLine) state->TopLine = caretLine;
+    if (caretLine >= state->TopLine + visible) state->TopLine = caretLine - visible + 1;
+  } else {
+    state->TopLine = 0;
+  }
+}
+
+// The text position nearest to a point of the client area.
+int PositionAt(HWND window, EditState* state, POINT point) {
+  FontUse font(window, state->Font);
+  Layout layout = LayoutOf(window, font.Dc);
+  const std::string& text = state->Buffer.Text();
+  std::vector<Line> lines = SplitLines(text, IsMultiLine(window));
+  int row = state->TopLine + (point.y - layout.Text.top) / std::max(1, layout.LineHeight);
+  if (point.y < layout.Text.top) row = state->TopLine - 1;
+  row = std::clamp(row, 0, static_cast<int>(lines.size()) - 1);
+  const Line& line = lines[static_cast<std::size_t>(row)];
+  int origin = LineOrigin(window, state, font.Dc, layout, line);
+  int best = line.Start;
+  int bestDistance = std::abs(point.x - origin);
+  for (int position = line.Start + 1; position <= line.End; ++position) {
+    int distance = std::abs(point.x - (origin + PrefixWidth(font.Dc, text, line, position)));
+    if (distance < bestDistance) {
+      best = position;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+void Repaint(HWND window) {
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+// The window manager keeps a copy of the text, so that GetWindowTextA reads the same bytes
+// whether or not it asks the field.
+void SyncWindowText(HWND window, const std::string& text) {
+  DefWindowProcA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void AfterCaretMove(HWND window, EditState* state) {
+  ScrollToCaret(window, state);
+  Repaint(window);
+}
+
+// ---- changing the text ---------------------------------------------------------------------
+
+bool AllDigits(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A single-line field that does not scroll takes no more than it can show.
+bool FitsWithoutScrolling(HWND window, EditState* state, const std::string& candidate) {
+  if (IsMultiLine(window) || (StyleOf(window) & ES_AUTOHSCROLL) != 0) return true;
+  FontUse font(window, state->Font);
+  Layout layout = LayoutOf(window, font.Dc);
+  int width = layout.Text.right - layout.Text.left;
+  return TextWidth(font.Dc, candidate.data(), static_cast<int>(candidate.size())) <= width - 1;
+}
+
+enum class Origin { Typed, Command };
+
+// Replaces the selection with `insert` as an edit of the field's own: the limit and the width
+// cut what does not fit (a typed character that does not fit is refused with a beep and
+// EN_MAXTEXT), the undo step is kept, and the parent hears EN_UPDATE and EN_CHANGE.
+void EditText(HWND window, EditState* state, std::string insert, Origin origin, bool undoable) {
+  bool cut = false;
+  std::size_t room = state->Buffer.Room();
+  if (insert.size() > room) {
+    insert.resize(room);
+    cut = true;
+  }
+  while (!insert.empty() && !FitsWithoutScrolling(window, state, state->Buffer.Preview(insert))) {
+    insert.pop_back();
+    cut = true;
+  }
+  if (cut && (origin == Origin::Typed || insert.empty())) {
+    MessageBeep(MB_OK);
+    NotifyParent(window, EN_MAXTEXT);
+    return;
+  }
+  if (!state->Buffer.Replace(insert, undoable, origin == Origin::Typed)) return;
+  SyncWindowText(window, state->Buffer.Text());
+  AfterCaretMove(window, state);
+  NotifyParent(window, EN_UPDATE);
+  if (!IsWindow(window)) return;
+  NotifyParent(window, EN_CHANGE);
+  if (cut && IsWindow(window)) NotifyParent(window, EN_MAXTEXT);
+}
+
+bool RefuseReadOnly(HWND window) {
+  if (!IsReadOnly(window)) return false;
+  MessageBeep(MB_OK);
+  return true;
+}
+
+void TypeCharacter(HWND window, EditState* state, char c) {
+  if (RefuseReadOnly(window)) return;
+  if ((StyleOf(window) & ES_NUMBER) && !(c >= '0' && c <= '9')) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  DWORD style = StyleOf(window);
+  if (style & ES_UPPERCASE) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+  if (style & ES_LOWERCASE) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+  EditText(window, state, std::string(1, c), Origin::Typed, true);
+}
+
+void Copy(EditState* state) {
+  if (state->Buffer.HasSelection()) platform::SetClipboardText(state->Buffer.Selected());
+}
+
+void Clear(HWND window, EditState* state) {
+  if (IsReadOnly(window) || !state->Buffer.HasSelection()) return;
+  EditText(window, state, std::string(), Origin::Command, true);
+}
+
+void Cut(HWND window, EditState* state) {
+  if (IsReadOnly(window)) return;
+  Copy(state);
+  Clear(window, state);
+}
+
+// A single-line field takes the clipboard's text up to its first line break; a digits-only
+// field refuses text that holds anything but digits.
+void Paste(HWND window, EditState* state) {
+  if (RefuseReadOnly(window)) return;
+  std::string text = platform::GetClipboardText();
+  if (!IsMultiLine(window)) {
+    std::size_t lineBreak = text.find_first_of("\r\n");
+    if (lineBreak != std::string::npos) text.resize(lineBreak);
+  }
+  if ((StyleOf(window) & ES_NUMBER) && !AllDigits(text)) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  if (text.empty() && !state->Buffer.HasSelection()) return;
+  EditText(window, state, text, Origin::Command, true);
+}
+
+LRESULT Undo(HWND window, EditState* state) {
+  if (IsReadOnly(window) || !state->Buffer.Undo()) return FALSE;
+  SyncWindowText(window, state->Buffer.Text());
+  AfterCaretMove(window, state);
+  NotifyParent(window, EN_UPDATE);
+  if (IsWindow(window)) NotifyParent(window, EN_CHANGE);
+  return TRUE;
+}
+
+void DeleteBackward(HWND window, EditState* state) {
+  if (RefuseReadOnly(window)) return;
+  EditBuffer& buffer = state->Buffer;
+  if (!buffer.HasSelection()) {
+    int caret = buffer.Caret();
+    if (caret == 0) return;
+    int from = caret - 1;
+    const std::string& text = buffer.Text();
+    if (text[static_cast<std::size_t>(from)] == '\n' && from > 0 &&
+        text[static_cast<std::size_t>(from) - 1] == '\r') {
+      --from;
+    }
+    buffer.Select(caret, from);
+  }
+  EditText(window, state, std::string(), Origin::Command, true);
+}
+
+void DeleteForward(HWND window, EditState* state) {
+  if (RefuseReadOnly(window)) return;
+  EditBuffer& buffer = state->Buffer;
+  if (!buffer.HasSelection()) {
+    int caret = buffer.Caret();
+    if (caret >= buffer.Length()) return;
+    int to = caret + 1;
+    const std::string& text = buffer.Text();
+    if (text[static_cast<std::size_t>(caret)] == '\r' && to < buffer.Length() &&
+        text[static_cast<std::size_t>(to)] == '\n') {
+      ++to;
+    }
+    buffer.Select(caret, to);
+  }
+  EditText(window, state, std::string(), Origin::Command, true);
+}
+
+// ---- the caret and the selection -------------------------------------------------------------
+
+bool IsWordCharacter(char c) {
+  return c != ' ' && c != '\t' && c != '\r' && c != '\n';
+}
+
+int WordLeft(const std::string& text, int position) {
+  while (position > 0 && !IsWordCharacter(text[static_cast<std::size_t>(position) - 1])) {
+    --position;
+  }
+  while (position > 0 && IsWordCharacter(text[static_cast<std::size_t>(position) - 1])) {
+    --position;
+  }
+  return position;
+}
+
+int WordRight(const std::string& text, int position) {
+  int length = static_cast<int>(text.size());
+  while (position < length && IsWordCharacter(text[static_cast<std::size_t>(position)])) {
+    ++position;
+  }
+  while (position < length && !IsWordCharacter(text[static_cast<std::size_t>(position)])) {
+    ++position;
+  }
+  return position;
+}
+
+// A step left or right over a CR LF pair moves over both bytes.
+int StepLeft(const std::string& text, int position) {
+  if (position <= 0) return 0;
+  if (position >= 2 && text[static_cast<std::size_t>(position) - 1] == '\n' &&
+      text[static_cast<std::size_t>(position) - 2] == '\r') {
+    return position - 2;
+  }
+  return position - 1;
+}
+
+int StepRight(const std::string& text, int position) {
+  int length = static_cast<int>(text.size());
+  if (position >= length) return length;
+  if (text[static_cast<std::size_t>(position)] == '\r' && position + 1 < length &&
+      text[static_cast<std::size_t>(position) + 1] == '\n') {
+    return position + 2;
+  }
+  return position + 1;
+}
+
+// Up and down keep the caret's horizontal place as well as the lines allow.
+int VerticalTarget(HWND window, EditState* state, int lineStep) {
+  FontUse font(window, state->Font);
+  Layout layout = LayoutOf(window, font.Dc);
+  const std::string& text = state->Buffer.Text();
+  std::vector<Line> lines = SplitLines(text, true);
+  int caret = state->Buffer.Caret();
+  int row = LineOf(lines, caret);
+  const Line& line = lines[static_cast<std::size_t>(row)];
+  int x =
+      LineOrigin(window, state, font.Dc, layout, line) + PrefixWidth(font.Dc, text, line, caret);
+  int target = std::clamp(row + lineStep, 0, static_cast<int>(lines.size()) - 1);
+  if (target == row) return lineStep < 0 ? line.Start : line.End;
+  POINT point{x, layout.Text.top + (target - state->TopLine) * layout.LineHeight};
+  return PositionAt(window, state, point);
+}
+
+int VisibleLines(HWND window, EditState* state) {
+  FontUse font(window, state->Font);
+  Layout layout = LayoutOf(window, font.Dc);
+  return std::max(1, (layout.Text.bottom - layout.Text.top) / layout.LineHeight);
+}
+
+void MoveCaret(HWND window, EditState* state, int position, bool extend) {
+  EditBuffer& buffer = state->Buffer;
+  buffer.MoveCaret(position, extend);
+  AfterCaretMove(window, state);
+}
+
+// Left and Right on a selection without Shift land on its start or end.
+void OnHorizontalKey(HWND window, EditState* state, bool right, bool extend, bool word) {
+  EditBuffer& buffer = state->Buffer;
+  const std::string& text = buffer.Text();
+  int caret = buffer.Caret();
+  int target;
+  if (!extend && !word && buffer.HasSelection()) {
+    target = right ? buffer.SelectionEnd() : buffer.SelectionStart();
+  } else if (word) {
+    target = right ? WordRight(text, caret) : WordLeft(text, caret);
+  } else {
+    target = right ? StepRight(text, caret) : StepLeft(text, caret);
+  }
+  MoveCaret(window, state, target, extend);
+}
+
+void OnHomeEnd(HWND window, EditState* state, bool end, bool extend, bool wholeText) {
+  EditBuffer& buffer = state->Buffer;
+  int target = end ? buffer.Length() : 0;
+  if (IsMultiLine(window) && !wholeText) {
+    std::vector<Line> lines = SplitLines(buffer.Text(), true);
+    const Line& line = lines[static_cast<std::size_t>(LineOf(lines, buffer.Caret()))];
+    target = end ? line.End : line.Start;
+  }
+  MoveCaret(window, state, target, extend);
+}
+
+bool ForwardsToCombo(EditState* state, WPARAM key, bool alt) {
+  if (state->Combo == nullptr) return false;
+  if (alt) return key == VK_UP || key == VK_DOWN;
+  if (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT || key == VK_F4) {
+    return true;
+  }
+  if (key == VK_RETURN || key == VK_ESCAPE) {
+    return SendMessageA(state->Combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+  }
+  return false;
+}
+
+void OnControlKey(HWND window, EditState* state, WPARAM key) {
+  switch (key) {
+    case 'A':
+      state->Buffer.Select(0, -1);
+      AfterCaretMove(window, state);
+      break;
+    case 'C':
+      Copy(state);
+      break;
+    case 'X':
+      Cut(window, state);
+      break;
+    case 'V':
+      Paste(window, state);
+      break;
+    case 'Z':
+      Undo(window, state);
+      break;
+    default:
+      break;
+  }
+}
+
+void OnKeyDown(HWND window, EditState* state, WPARAM key, bool alt) {
+  if (ForwardsToCombo(state, key, alt)) {
+    SendMessageA(state->Combo, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 0);
+    return;
+  }
+  if (alt) return;
+  bool shift = KeyIsDown(VK_SHIFT);
+  bool control = KeyIsDown(VK_CONTROL);
+  bool multiLine = IsMultiLine(window);
+  switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+      OnHorizontalKey(window, state, key == VK_RIGHT, shift, control);
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      if (multiLine) {
+        MoveCaret(window, state, VerticalTarget(window, state, key == VK_DOWN ? 1 : -1), shift);
+      } else {
+        OnHorizontalKey(window, state, key == VK_DOWN, shift, false);
+      }
+      break;
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (multiLine) {
+        int step = VisibleLines(window, state);
+        MoveCaret(window, state, VerticalTarget(window, state, key == VK_NEXT ? step : -step),
+                  shift);
+      }
+      break;
+    case VK_HOME:
+    case VK_END:
+      OnHomeEnd(window, state, key == VK_END, shift, control);
+      break;
+    case VK_BACK:
+      DeleteBackward(window, state);
+      break;
+    case VK_DELETE:
+      if (shift) {
+        Cut(window, state);
+      } else {
+        DeleteForward(window, state);
+      }
+      break;
+    case VK_INSERT:
+      if (control) Copy(state);
+      if (shift) Paste(window, state);
+      break;
+    case VK_RETURN:
+      if (multiLine && !RefuseReadOnly(window)) {
+        EditText(window, state, "\r\n", Origin::Command, true);
+      }
+      break;
+    case VK_TAB:
+      if (multiLine && !control && !RefuseReadOnly(window)) {
+        EditText(window, state, "\t", Origin::Typed, true);
+      }
+      break;
+    default:
+      if (control) OnControlKey(window, state, key);
+      break;
+  }
+}
+
+// Characters below the blank (Backspace, Enter, Tab, the control letters) are keys and are
+// handled where the key goes down; only text is typed here.
+void OnChar(HWND window, EditState* state, WPARAM code) {
+  if (code > 0xFF) return;
+  unsigned char c = static_cast<unsigned char>(code);
+  if (c < 0x20 || c == 0x7F) return;
+  if (KeyIsDown(VK_CONTROL) && !KeyIsDown(VK_MENU)) return;
+  TypeCharacter(window, state, static_cast<char>(c));
+}
+
+// ---- the mouse -----------------------------------------------------------------------------
+
+void OnButtonDown(HWND window, EditState* state, LPARAM lParam) {
+  if (GetFocus() != window) {
+    SetFocus(window);
+    state = States().Find(window);
+    if (state == nullptr) return;
+  }
+  POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  MoveCaret(window, state, PositionAt(window, state, point), KeyIsDown(VK_SHIFT));
+  state->Tracking = true;
+  SetCapture(window);
+}
+
+void OnMouseMove(HWND window, EditState* state, LPARAM lParam) {
+  if (!state->Tracking) return;
+  POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  int position = PositionAt(window, state, point);
+  if (position != state->Buffer.Caret()) MoveCaret(window, state, position, true);
+}
+
+void OnButtonUp(EditState* state) {
+  if (!state->Tracking) return;
+  state->Tracking = false;
+  ReleaseCapture();
+}
+
+void OnDoubleClick(HWND window, EditState* state, LPARAM lParam) {
+  POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const std::string& text = state->Buffer.Text();
+  int position = PositionAt(window, state, point);
+  int start = position;
+  int end = position;
+  while (start > 0 && IsWordCharacter(text[static_cast<std::size_t>(start) - 1])) --start;
+  while (end < state->Buffer.Length() && IsWordCharacter(text[static_cast<std::size_t>(end)])) {
+    ++end;
+  }
+  state->Buffer.Select(start, end);
+  AfterCaretMove(window, state);
+}
+
+void OnWheel(HWND window, EditState* state, WPARAM wParam) {
+  if (!IsMultiLine(window)) return;
+  int delta = static_cast<SHORT>(HIWORD(wParam));
+  int lines = static_cast<int>(SplitLines(state->Buffer.Text(), true).size());
+  state->TopLine = std::clamp(state->TopLine - delta / 40, 0, std::max(0, lines - 1));
+  Repaint(window);
+}
+
+// ---- focus ---------------------------------------------------------------------------------
+
+void OnFocus(HWND window, EditState* state, bool focused, HWND other) {
+  state->Focused = focused;
+  state->Buffer.EndTypingRun();
+  if (!focused && state->Tracking) {
+    state->Tracking = false;
+    ReleaseCapture();
+  }
+  Repaint(window);
+  HWND combo = state->Combo;
+  NotifyParent(window, focused ? EN_SETFOCUS : EN_KILLFOCUS);
+  if (combo != nullptr && IsWindow(combo)) ComboEditFocusChanged(combo, focused, other);
+}
+
+// ---- messages with results -----------------------------------------------------------------
+
+LRESULT GetText(EditState* state, WPARAM size, LPARAM buffer) {
+  char* out = reinterpret_cast<char*>(buffer);
+  if (out == nullptr || size == 0) return 0;
+  const std::string& text = state->Buffer.Text();
+  std::size_t count = std::min<std::size_t>(text.size(), size - 1);
+  std::copy_n(text.data(), count, out);
+  out[count] = '\0';
+  return static_cast<LRESULT>(count);
+}
+
+LRESULT SetText(HWND window, EditState* state, LPARAM lParam) {
+  const char* text = reinterpret_cast<const char*>(lParam);
+  state->Buffer.Reset(text != nullptr ? std::string(text) : std::string());
+  state->ScrollX = 0;
+  state->TopLine = 0;
+  SyncWindowText(window, state->Buffer.Text());
+  Repaint(window);
+  return TRUE;
+}
+
+LRESULT GetSelection(EditState* state, WPARAM startOut, LPARAM endOut) {
+  auto start = static_cast<DWORD>(state->Buffer.SelectionStart());
+  auto end = static_cast<DWORD>(state->Buffer.SelectionEnd());
+  if (startOut != 0) *reinterpret_cast<DWORD*>(startOut) = start;
+  if (endOut != 0) *reinterpret_cast<DWORD*>(endOut) = end;
+  return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(std::min<DWORD>(start, 0xFFFF)),
+                                         static_cast<WORD>(std::min<DWORD>(end, 0xFFFF))));
+}
+
+LRESULT SetSelection(HWND window, EditState* state, WPARAM start, LPARAM end) {
+  state->Buffer.Select(static_cast<int>(static_cast<LONG_PTR>(start)), static_cast<int>(end));
+  AfterCaretMove(window, state);
+  return 0;
+}
+
+LRESULT ReplaceSelection(HWND window, EditState* state, WPARAM undoable, LPARAM lParam) {
+  const char* text = reinterpret_cast<const char*>(lParam);
+  EditText(window, state, text != nullptr ? std::string(text) : std::string(), Origin::Command,
+           undoable != 0);
+  return 0;
+}
+
+LRESULT SetLimit(EditState* state, WPARAM limit) {
+  state->Buffer.SetLimit(static_cast<std::size_t>(limit));
+  return 0;
+}
+
+LRESULT SetReadOnly(HWND window, WPARAM readOnly) {
+  DWORD style = StyleOf(window);
+  style = readOnly ? (style | ES_READONLY) : (style & ~ES_READONLY);
+  SetWindowLongA(window, GWL_STYLE, static_cast<LONG_PTR>(style));
+  Repaint(window);
+  return TRUE;
+}
+
+LRESULT DialogCode(HWND window, EditState* state) {
+  LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  if (IsMultiLine(window)) code |= DLGC_WANTALLKEYS;
+  if (state->Combo != nullptr && SendMessageA(state->Combo, CB_GETDROPPEDSTATE, 0, 0) != 0) {
+    code |= DLGC_WANTALLKEYS;
+  }
+  return code;
+}
+
+LRESULT SetFont(HWND window, EditState* state, WPARAM font, LPARAM redraw) {
+  state->Font = reinterpret_cast<HFONT>(font);
+  ScrollToCaret(window, state);
+  if (redraw) Repaint(window);
+  return 0;
+}
+
+void OnCreate(HWND window, EditState* state, LPARAM lParam) {
+  const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+  std::string text;
+  if (create != nullptr && create->lpszName != nullptr && !IS_INTRESOURCE(create->lpszName)) {
+    text = create->lpszName;
+  }
+  state->Buffer.Reset(text);
+  SyncWindowText(window, text);
+}
+
+// ---- painting ------------------------------------------------------------------------------
+
+void DrawRun(HDC dc, const std::string& text, int from, int to, int x, int y) {
+  if (to > from) TextOutA(dc, x, y, text.data() + from, to - from);
+}
+
+void PaintLine(HDC dc, EditState* state, const Line& line, int origin, int y, int lineHeight,
+               bool showSelection, COLORREF textColour) {
+  const std::string& text = state->Buffer.Text();
+  int selStart = std::clamp(state->Buffer.SelectionStart(), line.Start, line.End);
+  int selEnd = std::clamp(state->Buffer.SelectionEnd(), line.Start, line.End);
+  if (!showSelection) selStart = selEnd = line.End;
+  SetTextColor(dc, textColour);
+  DrawRun(dc, text, line.Start, selStart, origin, y);
+  if (selEnd > selStart) {
+    int left = origin + PrefixWidth(dc, text, line, selStart);
+    int right = origin + PrefixWidth(dc, text, line, selEnd);
+    RECT band{left, y, right, y + lineHeight};
+    FillRect(dc, &band, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    DrawRun(dc, text, selStart, selEnd, left, y);
+    SetTextColor(dc, textColour);
+  }
+  DrawRun(dc, text, selEnd, line.End, origin + PrefixWidth(dc, text, line, selEnd), y);
+}
+
+void Paint(HWND window, EditState* state) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  if (dc == nullptr) return;
+  if (state->Font != nullptr) SelectObject(dc, state->Font);
+  RECT client;
+  GetClientRect(window, &client);
+  int edge = SelfDrawnEdge(window);
+  bool enabled = IsWindowEnabled(window) != FALSE;
+  UINT request = (!enabled || IsReadOnly(window)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+  HWND colourParent = state->Combo != nullptr ? GetParent(state->Combo) : GetParent(window);
+  HBRUSH brush = RequestColoursFrom(colourParent, window, dc, request);
+  RECT inside = client;
+  InflateRect(&inside, -edge, -edge);
+  FillRect(dc, &inside, brush);
+  COLORREF textColour = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+
+  Layout layout = LayoutOf(window, dc);
+  const std::string& text = state->Buffer.Text();
+  bool multiLine = IsMultiLine(window);
+  std::vector<Line> lines = SplitLines(text, multiLine);
+  bool showSelection = state->Focused || (StyleOf(window) & ES_NOHIDESEL) != 0;
+  int caret = state->Buffer.Caret();
+  for (int row = state->TopLine; row < static_cast<int>(lines.size()); ++row) {
+    int y = layout.Text.top + (row - state->TopLine) * layout.LineHeight;
+    if (y >= inside.bottom) break;
+    const Line& line = lines[static_cast<std::size_t>(row)];
+    int origin = LineOrigin(window, state, dc, layout, line);
+    PaintLine(dc, state, line, origin, y, layout.LineHeight, showSelection, textColour);
+    bool caretHere = caret >= line.Start && caret <= line.End;
+    if (state->Focused && caretHere && !state->Buffer.HasSelection()) {
+      int x = origin + PrefixWidth(dc, text, line, caret);
+      RECT bar{x, y, x + 1, y + layout.LineHeight};
+      FillSolid(dc, bar, GetSysColor(COLOR_WINDOWTEXT));
+    }
+  }
+  // Text scrolled past the sides is covered again by the margins and the edge.
+  RECT leftMargin{inside.left, inside.top, layout.Text.left, inside.bottom};
+  RECT rightMargin{layout.Text.right, inside.top, inside.right, inside.bottom};
+  FillRect(dc, &leftMargin, brush);
+  FillRect(dc, &rightMargin, brush);
+  if (edge > 0) DrawSunkenEdge(dc, client);
+  EndPaint(window, &paint);
+}
+
+}  // namespace
+
+void AttachEditToCombo(HWND edit, HWND combo) {
+  EditState* state = States().Find(edit);
+  if (state != nullptr) state->Combo = combo;
+}
+
+LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  EditState* state = States().Find(window);
+  if (state == nullptr) {
+    if (message != WM_NCCREATE && message != WM_CREATE) {
+      return DefWindowProcA(window, message, wParam, lParam);
+    }
+    state = States().Create(window);
+  }
+  switch (message) {
+    case WM_CREATE:
+      OnCreate(window, state, lParam);
+      return 0;
+    case WM_NCDESTROY:
+    case WM_DESTROY:
+      States().Remove(window);
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_PAINT:
+      Paint(window, state);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_ENABLE:
+      Repaint(window);
+      return 0;
+    case WM_SETTEXT:
+      return SetText(window, state, lParam);
+    case WM_GETTEXT:
+      return GetText(state, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+      return state->Buffer.Length();
+    case WM_SETFONT:
+      return SetFont(window, state, wParam, lParam);
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(state->Font);
+    case WM_GETDLGCODE:
+      return DialogCode(window, state);
+    case WM_SETFOCUS:
+      OnFocus(window, state, true, reinterpret_cast<HWND>(wParam));
+      return 0;
+    case WM_KILLFOCUS:
+      OnFocus(window, state, false, reinterpret_cast<HWND>(wParam));
+      return 0;
+    case WM_KEYDOWN:
+      OnKeyDown(window, state, wParam, false);
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (ForwardsToCombo(state, wParam, true)) {
+        OnKeyDown(window, state, wParam, true);
+        return 0;
+      }
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_CHAR:
+      OnChar(window, state, wParam);
+      return 0;
+    case WM_LBUTTONDOWN:
+      OnButtonDown(window, state, lParam);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      OnDoubleClick(window, state, lParam);
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(window, state, lParam);
+      return 0;
+    case WM_LBUTTONUP:
+      OnButtonUp(state);
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lParam) != window) state->Tracking = false;
+      return 0;
+    case WM_MOUSEWHEEL:
+      OnWheel(window, state, wParam);
+      return 0;
+    case WM_CUT:
+      Cut(window, state);
+      return 0;
+    case WM_COPY:
+      Copy(state);
+      return 0;
+    case WM_PASTE:
+      Paste(window, state);
+      return 0;
+    case WM_CLEAR:
+      Clear(window, state);
+      return 0;
+    case WM_UNDO:
+    case EM_UNDO:
+      return Undo(window, state);
+    case EM_CANUNDO:
+      return state->Buffer.CanUndo() ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER:
+      state->Buffer.EmptyUndo();
+      return 0;
+    case EM_GETSEL:
+      return GetSelection(state, wParam, lParam);
+    case EM_SETSEL:
+      return SetSelection(window, state, wParam, lParam);
+    case EM_REPLACESEL:
+      return ReplaceSelection(window, state, wParam, lParam);
+    case EM_LIMITTEXT:
+      return SetLimit(state, wParam);
+    case EM_GETLIMITTEXT:
+      return static_cast<LRESULT>(state->Buffer.Limit());
+    case EM_GETMODIFY:
+      return state->Buffer.Modified() ? TRUE : FALSE;
+    case EM_SETMODIFY:
+      state->Buffer.SetModified(wParam != 0);
+      return 0;
+    case EM_SETREADONLY:
+      return SetReadOnly(window, wParam);
+    case EM_GETLINECOUNT:
+      return static_cast<LRESULT>(SplitLines(state->Buffer.Text(), IsMultiLine(window)).size());
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace controls

@@ -1,0 +1,10 @@
+// The "Listbox" class.
+#pragma once
+
+#include "platform/Windows.h"
+
+namespace controls {
+
+LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace controls
