@@ -1,0 +1,501 @@
+// The X11 backend: windows and their hints, presenting surface pixels, and turning the
+// server's events into injected input.
+#include "platform/x11/X11Backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/Resources.h"
+#include "platform/Windows.h"
+#include "platform/gdi/CodePage1250.h"
+#include "platform/gdi/Surface.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/x11/X11Keyboard.h"
+
+namespace platform {
+namespace {
+
+// Requests that race with the window manager (focus on a window it has not mapped yet) fail
+// harmlessly; the default handler would end the program.
+int IgnoreProtocolError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+DWORD StyleOf(HWND window) {
+  return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+}
+
+bool IsPopupList(DWORD style) {
+  return (style & WS_POPUP) != 0 && (style & WS_CAPTION) == 0;
+}
+
+std::string TitleOf(HWND window) {
+  int length = GetWindowTextLengthA(window);
+  std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+  int copied = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+  return text;
+}
+
+// One channel of a 0x00RRGGBB word placed into a visual's mask.
+unsigned long Channel(std::uint32_t value8, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0, bits = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  while (((mask >> (shift + bits)) & 1) != 0) ++bits;
+  unsigned long scaled = bits >= 8 ? value8 << (bits - 8) : value8 >> (8 - bits);
+  return (scaled << shift) & mask;
+}
+
+}  // namespace
+
+std::unique_ptr<X11Backend> X11Backend::Open() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return nullptr;
+  return std::unique_ptr<X11Backend>(new X11Backend(display));
+}
+
+X11Backend::X11Backend(Display* display) : display_(display), screen_(DefaultScreen(display)) {
+  XSetErrorHandler(IgnoreProtocolError);
+  Window root = RootWindow(display_, screen_);
+  utility_ = XCreateSimpleWindow(display_, root, 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(display_, utility_, PropertyChangeMask);
+  gc_ = XCreateGC(display_, utility_, 0, nullptr);
+  auto atom = [this](const char* name) { return XInternAtom(display_, name, False); };
+  wmProtocols_ = atom("WM_PROTOCOLS");
+  wmDeleteWindow_ = atom("WM_DELETE_WINDOW");
+  netWmName_ = atom("_NET_WM_NAME");
+  netWmIcon_ = atom("_NET_WM_ICON");
+  utf8String_ = atom("UTF8_STRING");
+  netWmPid_ = atom("_NET_WM_PID");
+  netWmWindowType_ = atom("_NET_WM_WINDOW_TYPE");
+  netWmWindowTypeDialog_ = atom("_NET_WM_WINDOW_TYPE_DIALOG");
+  netWmWindowTypeNormal_ = atom("_NET_WM_WINDOW_TYPE_NORMAL");
+
+  Visual* visual = DefaultVisual(display_, screen_);
+  int depth = DefaultDepth(display_, screen_);
+  XImage* probe = XCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                               1, 1, 32, 0);
+  directPixels_ = probe && probe->bits_per_pixel == 32 && probe->byte_order == LSBFirst &&
+                  visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
+                  visual->blue_mask == 0xFF;
+  if (probe) XDestroyImage(probe);
+
+  clipboard_ = std::make_unique<X11Clipboard>(display_, utility_);
+  ClipboardHooks hooks;
+  hooks.Get = [this] { return clipboard_->Get(); };
+  hooks.Set = [this](const std::string& text) { clipboard_->Set(text, lastEventTime_); };
+  SetClipboardHooks(std::move(hooks));
+}
+
+X11Backend::~X11Backend() {
+  SetClipboardHooks(ClipboardHooks{});
+  clipboard_.reset();
+  for (auto& [handle, top] : windows_) XDestroyWindow(display_, top.Id);
+  windows_.clear();
+  XFreeGC(display_, gc_);
+  XDestroyWindow(display_, utility_);
+  XCloseDisplay(display_);
+}
+
+X11Backend::TopWindow* X11Backend::Find(HWND topLevel) {
+  auto found = windows_.find(topLevel);
+  return found == windows_.end() ? nullptr : &found->second;
+}
+
+X11Backend::TopWindow* X11Backend::Find(Window id) {
+  for (auto& [handle, top] : windows_) {
+    if (top.Id == id) return &top;
+  }
+  return nullptr;
+}
+
+void X11Backend::TopLevelCreated(HWND topLevel) {
+  if (Find(topLevel)) return;
+  TopWindow top;
+  top.Handle = topLevel;
+  DWORD style = StyleOf(topLevel);
+  top.Popup = IsPopupList(style);
+  RECT client;
+  GetClientRect(topLevel, &client);
+  top.Width = std::max<int>(client.right - client.left, 1);
+  top.Height = std::max<int>(client.bottom - client.top, 1);
+  POINT origin{0, 0};
+  ClientToScreen(topLevel, &origin);
+  top.X = origin.x;
+  top.Y = origin.y;
+
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = 0xC0C0C0;
+  attributes.override_redirect = top.Popup ? True : False;
+  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                          KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+  Window root = RootWindow(display_, screen_);
+  top.Id =
+      XCreateWindow(display_, root, top.X, top.Y, static_cast<unsigned>(top.Width),
+                    static_cast<unsigned>(top.Height), 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+  if (!top.Popup) {
+    XSetWMProtocols(display_, top.Id, &wmDeleteWindow_, 1);
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    XSetWMHints(display_, top.Id, &hints);
+    XClassHint classHint{const_cast<char*>("zavix-config"), const_cast<char*>("ZavixConfig")};
+    XSetClassHint(display_, top.Id, &classHint);
+    long pid = getpid();
+    XChangeProperty(display_, top.Id, netWmPid_, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+    HWND owner = GetWindow(topLevel, GW_OWNER);
+    TopWindow* ownerTop = owner ? Find(owner) : nullptr;
+    if (ownerTop) XSetTransientForHint(display_, top.Id, ownerTop->Id);
+    Atom type = ownerTop ? netWmWindowTypeDialog_ : netWmWindowTypeNormal_;
+    XChangeProperty(display_, top.Id, netWmWindowType_, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
+  }
+  windows_[topLevel] = top;
+  SetSizeHints(top);
+  TitleChanged(topLevel);
+  IconChanged(topLevel);
+  XFlush(display_);
+}
+
+void X11Backend::SetSizeHints(const TopWindow& top) {
+  if (top.Popup) return;
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  hints->flags = PPosition | PSize;
+  hints->x = top.X;
+  hints->y = top.Y;
+  hints->width = top.Width;
+  hints->height = top.Height;
+  // A window without a sizing border keeps the size its layout was made for.
+  if ((StyleOf(top.Handle) & WS_THICKFRAME) == 0) {
+    hints->flags |= PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = top.Width;
+    hints->min_height = hints->max_height = top.Height;
+  }
+  XSetWMNormalHints(display_, top.Id, hints);
+  XFree(hints);
+}
+
+void X11Backend::TopLevelDestroyed(HWND topLevel) {
+  TopWindow* top = Find(topLevel);
+  if (!top) return;
+  if (grabbing_ == top->Id) {
+    XUngrabPointer(display_, CurrentTime);
+    grabbing_ = 0;
+  }
+  if (focused_ == top->Id) focused_ = 0;
+  XDestroyWindow(display_, top->Id);
+  windows_.erase(topLevel);
+  XFlush(display_);
+}
+
+void X11Backend::TopLevelShown(HWND topLevel, bool visible) {
+  TopWindow* top = Find(topLevel);
+  if (!top || top->Mapped == visible) return;
+  top->Mapped = visible;
+  if (!visible) {
+    if (grabbing_ == top->Id) {
+      XUngrabPointer(display_, CurrentTime);
+      grabbing_ = 0;
+    }
+    top->Viewable = false;
+    top->WantsFocus = false;
+    XUnmapWindow(display_, top->Id);
+    XFlush(display_);
+    return;
+  }
+  HWND owner = GetWindow(topLevel, GW_OWNER);
+  if (!top->Popup && owner && !IsWindowEnabled(owner)) {
+    // A dialog that disabled its owner is modal to it.
+    Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
+    Atom modal = XInternAtom(display_, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(display_, top->Id, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&modal), 1);
+  }
+  XMapRaised(display_, top->Id);
+  if (!top->Popup && GetActiveWindow() == topLevel) FocusTopLevel(topLevel);
+  XFlush(display_);
+}
+
+void X11Backend::TopLevelMovedOrResized(HWND topLevel) {
+  TopWindow* top = Find(topLevel);
+  if (!top) return;
+  RECT client;
+  GetClientRect(topLevel, &client);
+  POINT origin{0, 0};
+  ClientToScreen(topLevel, &origin);
+  int width = std::max<int>(client.right - client.left, 1);
+  int height = std::max<int>(client.bottom - client.top, 1);
+  if (width == top->Width && height == top->Height && origin.x == top->X && origin.y == top->Y) {
+    return;
+  }
+  top->Width = width;
+  top->Height = height;
+  top->X = origin.x;
+  top->Y = origin.y;
+  SetSizeHints(*top);
+  XMoveResizeWindow(display_, top->Id, top->X, top->Y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XFlush(display_);
+}
+
+void X11Backend::TitleChanged(HWND topLevel) {
+  TopWindow* top = Find(topLevel);
+  if (!top || top->Popup) return;
+  std::string utf8 = Utf8FromCp1250(TitleOf(topLevel));
+  XChangeProperty(display_, top->Id, netWmName_, utf8String_, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()),
+                  static_cast<int>(utf8.size()));
+  // The old name property carries Latin-1 or, as here, compound text made by the X library.
+  char* list[] = {utf8.data()};
+  XTextProperty property{};
+  if (Xutf8TextListToTextProperty(display_, list, 1, XStdICCTextStyle, &property) >= Success) {
+    XSetWMName(display_, top->Id, &property);
+    XFree(property.value);
+  }
+  XFlush(display_);
+}
+
+void X11Backend::IconChanged(HWND topLevel) {
+  TopWindow* top = Find(topLevel);
+  if (!top || top->Popup) return;
+  // The program's icon 1 marks its main windows; dialogs and message boxes go with their owner.
+  const ::IconImage* icon = GetWindow(topLevel, GW_OWNER) ? nullptr : FindIcon(1);
+  if (!icon || icon->Width <= 0 || icon->Height <= 0 || !icon->Pixels) {
+    XDeleteProperty(display_, top->Id, netWmIcon_);
+    return;
+  }
+  // Format 32 properties travel as C longs, whatever their size.
+  std::vector<long> data;
+  data.reserve(2 + static_cast<std::size_t>(icon->Width) * icon->Height);
+  data.push_back(icon->Width);
+  data.push_back(icon->Height);
+  for (int i = 0; i < icon->Width * icon->Height; ++i)
+    data.push_back(static_cast<long>(icon->Pixels[i]));
+  XChangeProperty(display_, top->Id, netWmIcon_, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
+  XFlush(display_);
+}
+
+void X11Backend::Present(HWND topLevel, const RECT& dirty) {
+  TopWindow* top = Find(topLevel);
+  if (!top || !top->Mapped) return;
+  PutPixels(*top, dirty);
+  XFlush(display_);
+}
+
+void X11Backend::PutPixels(TopWindow& top, RECT area) {
+  Surface* surface = WindowSurface(top.Handle);
+  if (!surface || surface->Width <= 0 || surface->Height <= 0) return;
+  RECT bounds{0, 0, std::min(surface->Width, top.Width), std::min(surface->Height, top.Height)};
+  if (!IntersectRect(&area, &area, &bounds)) return;
+  int width = area.right - area.left, height = area.bottom - area.top;
+  Visual* visual = DefaultVisual(display_, screen_);
+  unsigned depth = static_cast<unsigned>(DefaultDepth(display_, screen_));
+  if (directPixels_) {
+    XImage* image = XCreateImage(display_, visual, depth, ZPixmap, 0,
+                                 reinterpret_cast<char*>(surface->Pixels.data()),
+                                 static_cast<unsigned>(surface->Width),
+                                 static_cast<unsigned>(surface->Height), 32, surface->Width * 4);
+    if (!image) return;
+    XPutImage(display_, top.Id, gc_, image, area.left, area.top, area.left, area.top,
+              static_cast<unsigned>(width), static_cast<unsigned>(height));
+    image->data = nullptr;  // the surface keeps its pixels
+    XDestroyImage(image);
+    return;
+  }
+  XImage* image = XCreateImage(display_, visual, depth, ZPixmap, 0, nullptr,
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+  if (!image) return;
+  std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * height);
+  image->data = data.data();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t p = surface->At(area.left + x, area.top + y);
+      unsigned long pixel = Channel((p >> 16) & 0xFF, visual->red_mask) |
+                            Channel((p >> 8) & 0xFF, visual->green_mask) |
+                            Channel(p & 0xFF, visual->blue_mask);
+      XPutPixel(image, x, y, pixel);
+    }
+  }
+  XPutImage(display_, top.Id, gc_, image, 0, 0, area.left, area.top, static_cast<unsigned>(width),
+            static_cast<unsigned>(height));
+  image->data = nullptr;
+  XDestroyImage(image);
+}
+
+void X11Backend::FocusTopLevel(HWND topLevel) {
+  TopWindow* top = Find(topLevel);
+  if (!top || top->Popup) return;
+  for (auto& [handle, other] : windows_) other.WantsFocus = false;
+  if (focused_ == top->Id) return;
+  // Also where no window manager runs (a bare X server): the focus is set here, and again
+  // once the server reports the window mapped, in case it was not viewable yet.
+  top->WantsFocus = true;
+  if (top->Mapped) XSetInputFocus(display_, top->Id, RevertToParent, CurrentTime);
+  XFlush(display_);
+}
+
+int X11Backend::ConnectionFd() {
+  return ConnectionNumber(display_);
+}
+
+void X11Backend::ProcessEvents() {
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    HandleEvent(event);
+  }
+  XFlush(display_);
+}
+
+void X11Backend::HandleEvent(XEvent& event) {
+  switch (event.type) {
+    case Expose: {
+      TopWindow* top = Find(event.xexpose.window);
+      if (top) {
+        const XExposeEvent& e = event.xexpose;
+        PutPixels(*top, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+      }
+      break;
+    }
+    case MapNotify:
+      if (TopWindow* top = Find(event.xmap.window)) OnMapped(*top);
+      break;
+    case UnmapNotify:
+      if (TopWindow* top = Find(event.xunmap.window)) top->Viewable = false;
+      break;
+    case ConfigureNotify:
+      if (TopWindow* top = Find(event.xconfigure.window)) OnConfigure(*top, event.xconfigure);
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      OnButton(event.xbutton, event.type == ButtonPress);
+      break;
+    case MotionNotify: {
+      // Only the latest position of a burst matters.
+      while (XCheckTypedWindowEvent(display_, event.xmotion.window, MotionNotify, &event)) {
+      }
+      lastEventTime_ = event.xmotion.time;
+      if (TopWindow* top = Find(event.xmotion.window)) {
+        InjectMouseMove(top->Handle, event.xmotion.x, event.xmotion.y);
+      }
+      break;
+    }
+    case KeyPress:
+    case KeyRelease:
+      OnKey(event.xkey, event.type == KeyPress);
+      break;
+    case FocusIn:
+    case FocusOut:
+      OnFocus(event.xfocus, event.type == FocusIn);
+      break;
+    case ClientMessage:
+      OnClientMessage(event.xclient);
+      break;
+    case SelectionRequest:
+      clipboard_->OnSelectionRequest(event.xselectionrequest);
+      break;
+    case SelectionClear:
+      clipboard_->OnSelectionClear(event.xselectionclear);
+      break;
+    case MappingNotify:
+      // xdotool types letters the keyboard lacks by remapping a spare key code first.
+      XRefreshKeyboardMapping(&event.xmapping);
+      break;
+    default:
+      break;
+  }
+}
+
+void X11Backend::OnMapped(TopWindow& top) {
+  top.Viewable = true;
+  if (top.WantsFocus) {
+    top.WantsFocus = false;
+    XSetInputFocus(display_, top.Id, RevertToParent, CurrentTime);
+  }
+  if (top.Popup) GrabForPopup(top);
+}
+
+// While the drop-down list is open, a press anywhere reaches it (outside our windows as
+// coordinates outside the list), so that it can close, as the list does on the desktop the
+// controls were made for.
+void X11Backend::GrabForPopup(TopWindow& top) {
+  int result =
+      XGrabPointer(display_, top.Id, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                   GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  if (result == GrabSuccess) grabbing_ = top.Id;
+}
+
+void X11Backend::OnConfigure(TopWindow& top, const XConfigureEvent& configure) {
+  top.Width = configure.width;
+  top.Height = configure.height;
+  // A reparenting window manager reports positions in its frame; ask for the screen one.
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, top.Id, RootWindow(display_, screen_), 0, 0, &x, &y, &child);
+  if (x == top.X && y == top.Y) return;
+  top.X = x;
+  top.Y = y;
+  InjectMoved(top.Handle, x, y);
+}
+
+void X11Backend::OnButton(const XButtonEvent& button, bool down) {
+  lastEventTime_ = button.time;
+  TopWindow* top = Find(button.window);
+  if (!top) return;
+  int which = button.button == Button1 ? 0 : button.button == Button3 ? 1 : -1;
+  if (which < 0) return;  // the middle button and the wheel mean nothing to the controls
+  InjectMouseButton(top->Handle, button.x, button.y, which, down);
+}
+
+void X11Backend::OnKey(XKeyEvent& key, bool down) {
+  lastEventTime_ = key.time;
+  char buffer[32] = {};
+  KeySym keysym = NoSymbol;
+  int length = XLookupString(&key, buffer, sizeof(buffer), &keysym, nullptr);
+  std::string text =
+      KeyText(keysym, std::string(buffer, static_cast<std::size_t>(std::max(length, 0))));
+  int virtualKey = VirtualKeyFromKeysym(XLookupKeysym(&key, 0));
+  if (virtualKey == 0) virtualKey = VirtualKeyFromKeysym(keysym);
+  if (virtualKey != 0) {
+    InjectKey(virtualKey, down, down ? std::string_view(text) : std::string_view());
+  } else if (down && !text.empty()) {
+    InjectText(text);
+  }
+}
+
+void X11Backend::OnFocus(const XFocusChangeEvent& focus, bool in) {
+  if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return;
+  if (focus.detail == NotifyPointer || focus.detail == NotifyInferior) return;
+  TopWindow* top = Find(focus.window);
+  if (!top || top->Popup) return;
+  if (in) {
+    focused_ = top->Id;
+    InjectActivate(top->Handle, true);
+  } else {
+    if (focused_ == top->Id) focused_ = 0;
+    InjectActivate(top->Handle, false);
+  }
+}
+
+void X11Backend::OnClientMessage(const XClientMessageEvent& message) {
+  if (message.message_type != wmProtocols_ || message.format != 32) return;
+  if (static_cast<Atom>(message.data.l[0]) != wmDeleteWindow_) return;
+  if (TopWindow* top = Find(message.window)) InjectClose(top->Handle);
+}
+
+}  // namespace platform
+
+std::unique_ptr<DisplayBackend> CreateX11Backend() {
+  return platform::X11Backend::Open();
+}
