@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -56,7 +57,7 @@ std::string LogLine(const LogEntry& entry, std::chrono::steady_clock::time_point
   if (entry.Code >= 0) {
     line += std::to_string(entry.Code) + " " + CommandName(entry.Code);
   } else {
-    line += "- noise";
+    line += entry.Bytes.empty() ? "- line" : "- noise";
   }
   line += ": " + Hex(entry.Bytes);
   if (!entry.Note.empty()) line += " [" + entry.Note + "]";
@@ -412,6 +413,8 @@ void Simulator::HandleFrame(const std::vector<uint8_t>& frame, Clock::time_point
   if (fault) note = "fault " + DescribeFault(*fault);
   Record(LogEntry::Direction::Received, frame, code, first, fault ? note : std::string());
 
+  // The request took n byte times on the wire from when it was sent (taken as when its first
+  // byte was seen: the pseudo-terminal delivers at once); the reply cannot start earlier.
   auto start = first;
   if (baud)
     start += std::chrono::nanoseconds(10000000000LL / baud) * static_cast<long>(frame.size());
@@ -459,32 +462,38 @@ void Simulator::HandleFrame(const std::vector<uint8_t>& frame, Clock::time_point
   Answered.notify_all();
 }
 
+// Counts the other openers from the watch's events. Only when a whole batch of events leaves
+// nobody on the line are the unread bytes dropped and the exclusive claim lifted: a close that
+// is followed at once by the next console's open must not take that console's reply or claim.
 void Simulator::WatchOpeners() {
   alignas(inotify_event) char buffer[4096];
+  bool closed = false;
   for (;;) {
     const ssize_t n = read(Watch, buffer, sizeof buffer);
-    if (n <= 0) return;
+    if (n <= 0) break;
     for (char* at = buffer; at < buffer + n;) {
       const auto* event = reinterpret_cast<const inotify_event*>(at);
       if (event->mask & IN_OPEN) ++Openers;
-      if (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
-        if (Openers > 0) --Openers;
-        if (Openers == 0) {
-          int unread = 0;
-          ioctl(Slave, FIONREAD, &unread);
-          tcflush(Slave, TCIFLUSH);
-          ioctl(Slave, TIOCNXCL);
-          if (unread > 0)
-            Record(LogEntry::Direction::Dropped, {}, -1, Clock::now(),
-                   std::to_string(unread) + " unread reply bytes dropped: the port was closed");
-        }
+      if ((event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) && Openers > 0) {
+        --Openers;
+        closed = true;
       }
       at += sizeof(inotify_event) + event->len;
     }
   }
+  if (!closed || Openers != 0) return;
+  int unread = 0;
+  ioctl(Slave, FIONREAD, &unread);
+  tcflush(Slave, TCIFLUSH);
+  ioctl(Slave, TIOCNXCL);
+  if (unread > 0)
+    Record(LogEntry::Direction::Dropped, {}, -1, Clock::now(),
+           std::to_string(unread) + " unread reply bytes dropped: the port was closed");
 }
 
 void Simulator::Run() {
+  // Reply bytes are due at exact byte times; the default slack of the timers would add to each.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
   RequestParser parser;
   std::vector<FrameEvent> events;
   uint8_t buffer[4096];

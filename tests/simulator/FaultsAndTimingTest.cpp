@@ -120,7 +120,8 @@ TEST_F(SimulatorLine, BaudRatePacesTheReplyAndWaitsForTheRequest) {
   const auto ms = [](Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
   };
-  EXPECT_GE(ms(firstAt - start), 5 * byteMs * 0.98) << "request's 4 bytes and the first reply byte";
+  // The request's 4 bytes, then the first reply byte.
+  EXPECT_GE(ms(firstAt - start), 5 * byteMs * 0.98) << "request bytes and the first reply byte";
   EXPECT_GE(ms(end - firstAt), 42 * byteMs * 0.98) << "the other 42 reply bytes";
   EXPECT_GE(ms(end - start), 47 * byteMs * 0.98);
 
