@@ -1,0 +1,173 @@
+// Request framing and the reply reader: hunt, length, body, check, each step with its bound.
+#include "link/FrameLink.h"
+
+#include <chrono>
+#include <string>
+
+#include "link/WireBytes.h"
+
+namespace {
+
+BYTE SumOf(const BYTE* bytes, int count) {
+  unsigned sum = 0;
+  for (int i = 0; i < count; ++i) sum += bytes[i];
+  return static_cast<BYTE>(sum);
+}
+
+}  // namespace
+
+FrameLink::FrameLink() : Port(std::make_unique<SerialPort>()) {
+  Port->BaudRate = 9600;
+  Port->Timeouts.ReadTotalTimeoutConstant = 200;
+  Port->Timeouts.WriteTotalTimeoutConstant = 100;
+}
+
+FrameLink::~FrameLink() {
+  Done();
+}
+
+void FrameLink::Done() {
+  Port->Done();
+}
+
+void FrameLink::Free() {
+  Done();
+  delete this;
+}
+
+bool FrameLink::Open(const char* name) {
+  if (name == nullptr || name[0] == 0) return false;
+  // Linux names outgrow the classic 11 characters (ttyUSB10, pts/12, virtual ports), so the
+  // path is built whole rather than in a fixed 15-character buffer.
+  std::string path = std::string("\\\\.\\") + name;
+  return Port->Open(path.c_str());
+}
+
+void FrameLink::Close() {
+  Port->Close();
+}
+
+void FrameLink::SendRequest(CommandCode code, BYTE n) {
+  if (n > MaxRequestData) return;
+  Frame[0] = RequestStart;
+  Frame[1] = static_cast<BYTE>(code);
+  Frame[2] = n;
+  Frame[3 + n] = static_cast<BYTE>(0x100 - SumOf(Frame, 3 + n));
+  Port->Write(Frame, 4u + n);
+}
+
+void FrameLink::PurgeQueues() {
+  Port->Purge(PURGE_TXCLEAR | PURGE_RXCLEAR);
+}
+
+// Step 1: skips whatever precedes ACK or NAK (line noise, the rest of an earlier reply). False
+// when the line falls silent for a read time-out (no purge: nothing is left to throw away) or
+// when the noise outlasts the hunt's bounds (purged).
+bool FrameLink::HuntReplyStart() {
+  const auto start = std::chrono::steady_clock::now();
+  const auto limit = std::chrono::milliseconds(HuntTimeLimitMs);
+  for (int dropped = 0;; ++dropped) {
+    if (Port->Read(&Frame[0], 1) == 0) return false;
+    if (Frame[0] == Ack || Frame[0] == Nak) return true;
+    if (dropped + 1 >= HuntDropLimit || std::chrono::steady_clock::now() - start >= limit) {
+      PurgeQueues();
+      return false;
+    }
+  }
+}
+
+bool FrameLink::ReceiveReply(BYTE m) {
+  if (!HuntReplyStart()) return false;
+  int count = 1;
+  int remaining = 1;  // a NAK's checksum
+  if (Frame[0] == Ack) {
+    // Step 2, the length. A lone ACK leaves nothing to read and fails the check below.
+    remaining = 0;
+    if (Port->Read(&Frame[1], 1) == 1) {
+      count = 2;
+      // A length the frame cannot hold is refused as a broken reply, before any of its body
+      // could be stored past the end of Frame.
+      if (Frame[1] > MaxReplyData) {
+        PurgeQueues();
+        return false;
+      }
+      remaining = Frame[1] + 1;
+    }
+  }
+  // Step 3, the body: data and checksum, each read bounded by the read time-out.
+  while (remaining > 0) {
+    DWORD n = Port->Read(&Frame[count], static_cast<DWORD>(remaining));
+    if (n == 0) break;
+    count += static_cast<int>(n);
+    remaining -= static_cast<int>(n);
+  }
+  // Step 4: a reply cut short or with a wrong checksum leaves an unknown rest on the line.
+  if (remaining > 0 || SumOf(Frame, count) != 0) {
+    PurgeQueues();
+    return false;
+  }
+  // Step 5: a well-formed NAK or a reply of another length is refused as it stands.
+  return Frame[0] == Ack && Frame[1] == m;
+}
+
+bool FrameLink::Exchange(CommandCode code, BYTE n, BYTE m) {
+  SendRequest(code, n);
+  return ReceiveReply(m);
+}
+
+bool FrameLink::ReadByte(CommandCode code, std::uint8_t& v) {
+  if (!Exchange(code, 0, 1)) return false;
+  v = Frame[2];
+  return true;
+}
+
+bool FrameLink::WriteByte(CommandCode code, std::uint8_t& v) {
+  Frame[3] = v;
+  if (!Exchange(code, 1, 1)) return false;
+  v = Frame[2];
+  return true;
+}
+
+bool FrameLink::ReadWord(CommandCode code, std::uint16_t& v) {
+  if (!Exchange(code, 0, 2)) return false;
+  v = LoadWord(&Frame[2]);
+  return true;
+}
+
+bool FrameLink::WriteWord(CommandCode code, std::uint16_t& v) {
+  StoreWord(&Frame[3], v);
+  if (!Exchange(code, 2, 2)) return false;
+  v = LoadWord(&Frame[2]);
+  return true;
+}
+
+bool FrameLink::ReadLong(CommandCode code, std::uint32_t& v) {
+  if (!Exchange(code, 0, 4)) return false;
+  v = LoadLong(&Frame[2]);
+  return true;
+}
+
+bool FrameLink::WriteLong(CommandCode code, std::uint32_t& v) {
+  StoreLong(&Frame[3], v);
+  if (!Exchange(code, 4, 4)) return false;
+  v = LoadLong(&Frame[2]);
+  return true;
+}
+
+const char* FrameLink::Identify() {
+  if (!Exchange(CommandCode::Identify, 0, 8)) return nullptr;
+  // The text ends at its first zero byte, at the latest after the 8 data bytes.
+  Frame[10] = 0;
+  return reinterpret_cast<const char*>(&Frame[2]);
+}
+
+bool FrameLink::ReadFirmwareVersion(std::uint16_t& v) {
+  return ReadWord(CommandCode::FirmwareVersion, v);
+}
+
+bool FrameLink::ReadSerialNumber(std::int32_t& v) {
+  std::uint32_t bits = 0;
+  if (!ReadLong(CommandCode::SerialNumber, bits)) return false;
+  v = static_cast<std::int32_t>(bits);
+  return true;
+}

@@ -1,0 +1,71 @@
+// One exchange with the converter: a request frame written, a reply frame read back and checked.
+// Owns the serial port and the frame buffer; the typed transfers and the identification
+// commands sit here, the rest of the command set in DeviceLink.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "link/CommandCode.h"
+#include "link/SerialPort.h"
+
+class FrameLink {
+ public:
+  static constexpr BYTE RequestStart = 0x01;
+  static constexpr BYTE Ack = 0x06;
+  static constexpr BYTE Nak = 0x15;
+  static constexpr int FrameSize = 64;
+  static constexpr int MaxRequestData = FrameSize - 4;  // start, code, length, checksum
+  static constexpr int MaxReplyData = FrameSize - 3;    // ACK, length, checksum
+  // The hunt for a reply's first byte gives up after this many dropped bytes (four maximal
+  // frames: a flood at 9600 bit/s ends in about 270 ms) or this long after it began, so noise
+  // on the line cannot hold a transfer for ever.
+  static constexpr int HuntDropLimit = 4 * FrameSize;
+  static constexpr int HuntTimeLimitMs = 1000;
+
+  // The request from offset 0; then the reply from offset 0 (the reply overwrites the request).
+  BYTE Frame[FrameSize] = {};
+  std::unique_ptr<SerialPort> Port;
+
+  FrameLink();  // Init: port created with the converter's speed and time-outs, closed
+  FrameLink(const FrameLink&) = delete;
+  FrameLink& operator=(const FrameLink&) = delete;
+  virtual ~FrameLink();
+
+  virtual void Done();  // closes the port
+  void Free();
+
+  // Opens the port of that name ("COM3", "ttyUSB10", "pts/12") as the device path "\\.\name".
+  // An empty name fails at once and leaves an open port open.
+  bool Open(const char* name);
+  void Close();
+
+  // Frames the n data bytes the caller put at Frame[3] and writes the request. A request
+  // longer than the frame holds is not sent.
+  void SendRequest(CommandCode code, BYTE n);
+  // True for a positive reply of m data bytes with a right checksum; its data at Frame[2].
+  bool ReceiveReply(BYTE m);
+
+  // Typed transfers. A read leaves v unchanged on failure; a write sends v and, on success,
+  // holds the reply's value in v (on failure v keeps the value sent).
+  bool ReadByte(CommandCode code, std::uint8_t& v);
+  bool WriteByte(CommandCode code, std::uint8_t& v);
+  bool ReadWord(CommandCode code, std::uint16_t& v);
+  bool WriteWord(CommandCode code, std::uint16_t& v);
+  bool ReadLong(CommandCode code, std::uint32_t& v);
+  bool WriteLong(CommandCode code, std::uint32_t& v);
+
+  // The converter's type text (at most 8 characters), or null. The text lives in Frame and is
+  // valid until the next transfer.
+  const char* Identify();
+  bool ReadFirmwareVersion(std::uint16_t& v);
+  bool ReadSerialNumber(std::int32_t& v);
+
+ protected:
+  // SendRequest, then ReceiveReply.
+  bool Exchange(CommandCode code, BYTE n, BYTE m);
+  void PurgeQueues();
+
+ private:
+  bool HuntReplyStart();
+};

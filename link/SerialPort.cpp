@@ -1,0 +1,61 @@
+// SerialPort over the platform's file and comm functions.
+#include "link/SerialPort.h"
+
+SerialPort::~SerialPort() {
+  Close();
+}
+
+void SerialPort::Done() {
+  Close();
+}
+
+void SerialPort::Free() {
+  Done();
+  delete this;
+}
+
+bool SerialPort::Open(const char* path) {
+  Close();
+  PortHandle =
+      CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (PortHandle == INVALID_HANDLE_VALUE) return false;
+  // The port is in use from here on; how the settings took is not examined.
+  GetCommTimeouts(PortHandle, &SavedTimeouts);
+  SetCommTimeouts(PortHandle, &Timeouts);
+  SetupComm(PortHandle, InQueueSize, OutQueueSize);
+  DCB dcb{};
+  GetCommState(PortHandle, &dcb);
+  dcb.BaudRate = BaudRate;
+  SetDcbFlagWord(dcb, DcbFlags);
+  dcb.ByteSize = ByteSize;
+  dcb.Parity = Parity;
+  dcb.StopBits = StopBits;
+  SetCommState(PortHandle, &dcb);
+  return true;
+}
+
+void SerialPort::Close() {
+  if (PortHandle == INVALID_HANDLE_VALUE) return;
+  PurgeComm(PortHandle, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+  SetCommTimeouts(PortHandle, &SavedTimeouts);
+  CloseHandle(PortHandle);
+  PortHandle = INVALID_HANDLE_VALUE;
+}
+
+DWORD SerialPort::Read(void* buffer, DWORD count) {
+  if (PortHandle == INVALID_HANDLE_VALUE) return 0;
+  DWORD done = 0;
+  ReadFile(PortHandle, buffer, count, &done, nullptr);
+  return done;
+}
+
+DWORD SerialPort::Write(const void* buffer, DWORD count) {
+  if (PortHandle == INVALID_HANDLE_VALUE) return 0;
+  DWORD done = 0;
+  WriteFile(PortHandle, buffer, count, &done, nullptr);
+  return done;
+}
+
+void SerialPort::Purge(DWORD flags) {
+  if (PortHandle != INVALID_HANDLE_VALUE) PurgeComm(PortHandle, flags);
+}

@@ -1,0 +1,40 @@
+// The system's one access to the serial line: open a device path with the converter's line
+// settings, transfer bytes under the port's time-outs, purge, and close with the time-outs put
+// back.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/WinBase.h"
+
+class SerialPort {
+ public:
+  HANDLE PortHandle = INVALID_HANDLE_VALUE;
+  COMMTIMEOUTS SavedTimeouts{};
+  COMMTIMEOUTS Timeouts{};
+  DWORD InQueueSize = 4096;
+  DWORD OutQueueSize = 4096;
+  DWORD BaudRate = 9600;
+  DWORD DcbFlags = 1;  // fBinary alone: no flow control, DTR and RTS disabled
+  BYTE ByteSize = 8;
+  BYTE Parity = NOPARITY;
+  BYTE StopBits = ONESTOPBIT;
+
+  SerialPort() = default;  // Init: closed
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
+  virtual ~SerialPort();
+
+  // Close; the object's memory goes with Free (or with its owner).
+  virtual void Done();
+  void Free();
+
+  // Closes a port that is open (time-outs put back), then opens path. True when it opened.
+  bool Open(const char* path);
+  void Close();
+  bool IsOpen() const { return PortHandle != INVALID_HANDLE_VALUE; }
+  // Bytes transferred (0 when closed or when the platform call failed).
+  DWORD Read(void* buffer, DWORD count);
+  DWORD Write(const void* buffer, DWORD count);
+  void Purge(DWORD flags);
+};
