@@ -519,3 +519,22 @@ constexpr UINT MB_APPLMODAL = 0x00000000;
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
+
+// ---- added for the window manager: mouse activation, hit codes, more virtual keys -----------
+
+constexpr LRESULT MA_ACTIVATE = 1;
+constexpr LRESULT MA_ACTIVATEANDEAT = 2;
+constexpr LRESULT MA_NOACTIVATE = 3;
+constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
+constexpr int HTCLIENT = 1;
+constexpr int VK_CAPITAL = 0x14;
+constexpr int VK_NUMPAD0 = 0x60;
+constexpr int VK_NUMPAD9 = 0x69;
+constexpr int VK_DECIMAL = 0x6E;
+constexpr int VK_F10 = 0x79;
+constexpr int VK_OEM_COMMA = 0xBC;
+constexpr int VK_OEM_MINUS = 0xBD;
+constexpr int VK_OEM_PERIOD = 0xBE;
+// A key that only carries the character it types (text injected without a key of its own).
+constexpr int VK_PACKET = 0xE7;
+constexpr UINT WM_NCPAINT = 0x0085;

@@ -2,6 +2,7 @@
 // desktop), and the entry points through which a backend hands the window manager its input.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/WinTypes.h"
 
 struct Surface;
+struct IconImage;
 
 // The window manager tells the backend what happens to its top-level windows; the backend
 // shows them and turns the display server's events into the platform::Inject* calls below.
@@ -66,8 +68,13 @@ void InjectKey(int virtualKey, bool down, std::string_view text = {});
 // WM_CHAR per byte to the focus window, without key messages.
 void InjectText(std::string_view windows1250);
 void InjectActivate(HWND top, bool active);
-// WM_CLOSE from the window manager (the close box).
+// The close box of the window manager: WM_SYSCOMMAND SC_CLOSE, which becomes WM_CLOSE.
 void InjectClose(HWND top);
+// The display server moved the top-level: its client area now starts at this screen point.
+void InjectMoved(HWND top, int screenX, int screenY);
+
+// The image of the top-level's class icon (icon resource 1 for the main window); null if none.
+const ::IconImage* WindowIconImage(HWND topLevel);
 
 // ---- conveniences for tests and drivers ------------------------------------------------------
 // Each injects, then runs the queue until it is empty and every pending paint is done.
@@ -75,7 +82,11 @@ void ClickAt(HWND top, int x, int y);
 void PressKey(int virtualKey);  // down and up; printable keys carry their text
 void PressKeyWith(int modifierVirtualKey, int virtualKey);  // e.g. Shift+Tab
 void TypeText(std::string_view windows1250);                // key down/up per character
-// Handles every queued message (and due timers) without waiting; returns how many.
-int PumpPending();
+// Handles every queued message, paint and due timer without waiting; returns how many. Key
+// messages go first to `filter` (return true when it consumed the message), else, when the
+// active window is a dialog, to IsDialogMessageA; the rest is translated and dispatched.
+// WM_QUIT stops the pump and stays queued. Inside the idle hook the conveniences above only
+// inject: the modal loop that called the hook handles what they queued.
+int PumpPending(const std::function<bool(MSG&)>& filter = {});
 
 }  // namespace platform

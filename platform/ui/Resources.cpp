@@ -21,7 +21,9 @@ void RegisterDialogTemplate(int id, const DialogTemplate* dialogTemplate) {
   DialogTemplates()[id] = dialogTemplate;
 }
 
-void RegisterIcon(int id, const IconImage* icon) { Icons()[id] = icon; }
+void RegisterIcon(int id, const IconImage* icon) {
+  Icons()[id] = icon;
+}
 
 const DialogTemplate* FindDialogTemplate(int id) {
   auto found = DialogTemplates().find(id);

@@ -1,0 +1,221 @@
+// Input as the display backends deliver it: mouse events routed to the capture window or the
+// deepest enabled child under the pointer, activation by click, keys to the focus window.
+#include <cstdlib>
+
+#include "platform/Resources.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/DisplayBackend.h"
+#include "platform/ui/WindowManager.h"
+
+namespace platform {
+namespace {
+
+constexpr std::uint64_t DoubleClickMs = 500;
+
+struct LastDown {
+  HWND Window = nullptr;
+  UINT Message = 0;
+  std::uint64_t Time = 0;
+  POINT Screen;
+} lastDown;
+
+POINT Offset(POINT p, POINT by) {
+  return POINT{p.x + by.x, p.y + by.y};
+}
+
+bool Contains(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// The topmost shown top-level window under the screen point; `fallback` when none is.
+HWND TopLevelAt(POINT screen, HWND fallback) {
+  auto& stack = TopLevelStack();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    WindowRecord* record = FindWindowRecord(*it);
+    if (!record || !(record->Style & WS_VISIBLE) || (record->Style & WS_MINIMIZE)) continue;
+    if (Contains(record->Rect, screen)) return *it;
+  }
+  return fallback;
+}
+
+// Descends from the top-level to the deepest visible child under the point; later children
+// lie above earlier ones. A disabled child under the point takes the event without acting.
+HWND DeepestChildAt(HWND top, POINT screen, bool* eaten) {
+  HWND window = top;
+  for (;;) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record) return nullptr;
+    POINT origin = ClientOriginOnScreen(window);
+    POINT local{screen.x - origin.x, screen.y - origin.y};
+    HWND hit = nullptr;
+    for (auto it = record->Children.rbegin(); it != record->Children.rend(); ++it) {
+      WindowRecord* child = FindWindowRecord(*it);
+      if (child && (child->Style & WS_VISIBLE) && Contains(child->Rect, local)) {
+        hit = *it;
+        break;
+      }
+    }
+    if (!hit) return window;
+    if (FindWindowRecord(hit)->Style & WS_DISABLED) {
+      *eaten = true;
+      return nullptr;
+    }
+    window = hit;
+  }
+}
+
+// A click on a window that a modal dialog has disabled brings the dialog forward instead.
+void ActivateEnabledPopupOf(HWND owner) {
+  auto& stack = TopLevelStack();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    WindowRecord* record = FindWindowRecord(*it);
+    if (record && record->Owner == owner && (record->Style & WS_VISIBLE) &&
+        !(record->Style & WS_DISABLED) && (record->Style & WS_CAPTION) == WS_CAPTION) {
+      ActivateTopLevel(*it, WA_ACTIVE);
+      return;
+    }
+  }
+}
+
+WPARAM MouseKeyFlags() {
+  WPARAM flags = 0;
+  if (IsKeyDown(VK_LBUTTON)) flags |= MK_LBUTTON;
+  if (IsKeyDown(VK_RBUTTON)) flags |= MK_RBUTTON;
+  if (IsKeyDown(VK_SHIFT)) flags |= MK_SHIFT;
+  if (IsKeyDown(VK_CONTROL)) flags |= MK_CONTROL;
+  return flags;
+}
+
+LPARAM LocalPoint(HWND window, POINT screen) {
+  POINT origin = ClientOriginOnScreen(window);
+  return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(screen.x - origin.x)),
+                    static_cast<WORD>(static_cast<SHORT>(screen.y - origin.y)));
+}
+
+UINT ButtonMessage(HWND target, int button, bool down, POINT screen) {
+  UINT downMessage = button == 0 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+  if (!down) return button == 0 ? WM_LBUTTONUP : WM_RBUTTONUP;
+  WindowRecord* record = FindWindowRecord(target);
+  std::uint64_t now = NowMs();
+  bool doubleClick =
+      button == 0 && record && (record->ClassStyle & CS_DBLCLKS) && lastDown.Window == target &&
+      lastDown.Message == downMessage && now - lastDown.Time <= DoubleClickMs &&
+      std::abs(lastDown.Screen.x - screen.x) <= 2 && std::abs(lastDown.Screen.y - screen.y) <= 2;
+  lastDown = doubleClick ? LastDown{} : LastDown{target, downMessage, now, screen};
+  return doubleClick ? WM_LBUTTONDBLCLK : downMessage;
+}
+
+}  // namespace
+
+void InjectMouseMove(HWND top, int x, int y) {
+  if (!IsWindow(top)) return;
+  POINT screen = Offset(ClientOriginOnScreen(top), POINT{x, y});
+  HWND target = GetCapture();
+  if (!target) {
+    HWND hitTop = TopLevelAt(screen, top);
+    if (!IsEnabledChain(hitTop)) return;
+    bool eaten = false;
+    target = DeepestChildAt(hitTop, screen, &eaten);
+    if (!target) return;
+  }
+  PostMouseMove(target, MouseKeyFlags(), LocalPoint(target, screen));
+}
+
+void InjectMouseButton(HWND top, int x, int y, int button, bool down) {
+  if (!IsWindow(top)) return;
+  POINT screen = Offset(ClientOriginOnScreen(top), POINT{x, y});
+  SetKeyDown(button == 0 ? VK_LBUTTON : VK_RBUTTON, down);
+  HWND target = GetCapture();
+  if (!target) {
+    // 1. A window disabled by a modal dialog refuses the mouse.
+    HWND hitTop = TopLevelAt(screen, top);
+    if (!IsEnabledChain(hitTop)) {
+      if (down) ActivateEnabledPopupOf(hitTop);
+      return;
+    }
+    // 2. Outside the client area (caption, frame) a press only activates.
+    WindowRecord* topRecord = FindWindowRecord(hitTop);
+    POINT origin = ClientOriginOnScreen(hitTop);
+    RECT client = ClientRectOf(*topRecord);
+    OffsetRect(&client, origin.x, origin.y);
+    if (!Contains(client, screen)) {
+      if (down) ActivateTopLevel(hitTop, WA_CLICKACTIVE);
+      return;
+    }
+    // 3. The deepest child under the pointer; a disabled one eats the event.
+    bool eaten = false;
+    target = DeepestChildAt(hitTop, screen, &eaten);
+    // 4. A press on an inactive window activates it first, unless the window declines.
+    if (down && GetActiveWindow() != hitTop) {
+      UINT message = button == 0 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+      LRESULT answer =
+          SendMessageA(target ? target : hitTop, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(hitTop),
+                       MAKELPARAM(HTCLIENT, static_cast<WORD>(message)));
+      if (answer != MA_NOACTIVATE && answer != MA_NOACTIVATEANDEAT) {
+        ActivateTopLevel(hitTop, WA_CLICKACTIVE);
+      }
+      if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return;
+    }
+    if (eaten || !IsWindow(target)) return;
+  }
+  UINT message = ButtonMessage(target, button, down, screen);
+  PostWithText(target, message, MouseKeyFlags(), LocalPoint(target, screen), {});
+}
+
+void InjectKey(int virtualKey, bool down, std::string_view text) {
+  SetKeyDown(virtualKey, down);
+  HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
+  if (!target || !IsEnabledChain(target)) return;
+  bool alt = IsKeyDown(VK_MENU);
+  bool system = (alt && !IsKeyDown(VK_CONTROL)) || virtualKey == VK_F10;
+  UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  LPARAM lParam = 1;
+  if (alt) lParam |= 1 << 29;
+  if (!down) lParam |= static_cast<LPARAM>(0xC0000000u);
+  PostWithText(target, message, static_cast<WPARAM>(virtualKey & 0xFF), lParam,
+               down ? std::string(text) : std::string());
+}
+
+void InjectText(std::string_view windows1250) {
+  HWND target = GetFocus();
+  if (!target || !IsEnabledChain(target)) return;
+  for (char c : windows1250) {
+    PostWithText(target, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1, {});
+  }
+}
+
+void InjectActivate(HWND top, bool active) {
+  top = TopLevelOf(top);
+  if (!IsWindow(top)) return;
+  if (active) {
+    if (!IsEnabledChain(top)) {
+      ActivateEnabledPopupOf(top);
+    } else {
+      ActivateTopLevel(top, WA_ACTIVE);
+    }
+    return;
+  }
+  // The display server gave the keyboard to another program: nothing of ours is active.
+  LoseActivation(top);
+}
+
+void InjectClose(HWND top) {
+  top = TopLevelOf(top);
+  if (!IsWindow(top) || !IsEnabledChain(top)) return;
+  PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void InjectMoved(HWND top, int screenX, int screenY) {
+  WindowRecord* record = FindWindowRecord(top);
+  if (!record || record->IsChild()) return;
+  Edges e = NonClientEdges(record->Style, record->ExStyle);
+  int x = screenX - e.Left;
+  int y = screenY - e.Top;
+  if (x == record->Rect.left && y == record->Rect.top) return;
+  OffsetRect(&record->Rect, x - record->Rect.left, y - record->Rect.top);
+  SendMessageA(top, WM_MOVE, 0,
+               MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(screenX)),
+                          static_cast<WORD>(static_cast<SHORT>(screenY))));
+}
+
+}  // namespace platform
