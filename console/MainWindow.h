@@ -1,0 +1,143 @@
+// The console's main window: every control through which the user connects to a converter,
+// reads its parameters and writes changes, and the actions behind those controls.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/Window.h"
+#include "platform/Windows.h"
+
+class PortComboBox;
+class ValueField;
+class ComboBox;
+class CheckBox;
+class NumericEdit;
+class DeviceLink;
+class SensorCatalogue;
+struct RelaySettings;
+
+// Control ids the main window acts on.
+inline constexpr UINT PortSelectorId = 101;
+inline constexpr UINT RangeButtonId = 105;
+inline constexpr UINT FilterBoxId = 106;
+inline constexpr UINT MeasureModeBoxId = 107;
+inline constexpr UINT FormatBoxId = 108;
+inline constexpr UINT DisplayModeBoxId = 109;
+inline constexpr UINT ReadMemoryButtonId = 110;
+inline constexpr UINT ResetMemoryButtonId = 111;
+inline constexpr UINT ParametersCheckId = 112;
+inline constexpr UINT ReadCheckId = 113;
+inline constexpr UINT Relay1HysteresisId = 114;
+inline constexpr UINT Relay1WindowId = 115;
+inline constexpr UINT Relay1WriteId = 116;
+inline constexpr UINT Relay2HysteresisId = 117;
+inline constexpr UINT Relay2WindowId = 118;
+inline constexpr UINT Relay2WriteId = 119;
+
+// The one-second read timer.
+inline constexpr UINT_PTR ReadTimerId = 1;
+inline constexpr UINT ReadTimerPeriodMs = 1000;
+
+// FaultBits: one bit per value field.
+inline constexpr uint32_t Input1Fault = 1;
+inline constexpr uint32_t Input2Fault = 2;
+inline constexpr uint32_t Value1Fault = 4;
+inline constexpr uint32_t Value2Fault = 8;
+inline constexpr uint32_t DifferenceFault = 16;
+
+// The word a raw input sends for a sensor fault and a computed value for "no valid value".
+inline constexpr uint32_t FaultMarker = 0xFFFFFFFFu;
+// Computed values beyond this, on the counts scale, are over range.
+inline constexpr float ComputedValueLimit = 999.5f;
+
+class MainWindow : public Window {
+ public:
+  // The controls the window keeps references to; the child ring owns them.
+  PortComboBox* PortSelector = nullptr;
+  ValueField* ConverterField = nullptr;
+  ValueField* FirmwareField = nullptr;
+  ValueField* SerialNumberField = nullptr;
+  ValueField* InputsField = nullptr;
+  ValueField* OutputsField = nullptr;
+  ComboBox* SensorTypeBox = nullptr;
+  ComboBox* FilterBox = nullptr;
+  ComboBox* MeasureModeBox = nullptr;
+  ComboBox* FormatBox = nullptr;
+  ComboBox* DisplayModeBox = nullptr;
+  ValueField* MinimumField = nullptr;
+  ValueField* MaximumField = nullptr;
+  CheckBox* ParametersCheck = nullptr;
+  ValueField* Input1Field = nullptr;
+  ValueField* Input2Field = nullptr;
+  ValueField* Value1Field = nullptr;
+  ValueField* Value2Field = nullptr;
+  ValueField* DifferenceField = nullptr;
+  CheckBox* ReadCheck = nullptr;
+  NumericEdit* Relay1OnValueEdit = nullptr;
+  NumericEdit* Relay1OnDelayEdit = nullptr;
+  NumericEdit* Relay1OffValueEdit = nullptr;
+  NumericEdit* Relay1OffDelayEdit = nullptr;
+  NumericEdit* Relay2OnValueEdit = nullptr;
+  NumericEdit* Relay2OnDelayEdit = nullptr;
+  NumericEdit* Relay2OffValueEdit = nullptr;
+  NumericEdit* Relay2OffDelayEdit = nullptr;
+  HBRUSH FaultBrush = nullptr;
+  DeviceLink* Link = nullptr;
+  SensorCatalogue* Catalogue = nullptr;
+  float HeldValue1 = 0.0f;
+  float HeldValue2 = 0.0f;
+  uint8_t CurrentFormat = 0;
+  uint8_t Relay1Mode = 0;
+  uint8_t Relay2Mode = 0;
+  uint32_t TimerActive = 0;
+  uint32_t FaultBits = 0;
+
+  // Init: the window with its title, every control object, the brush, the link and the
+  // catalogue; the windows appear when the Application creates the main window.
+  explicit MainWindow(const char* title);
+
+  // ---- Window's operations that the main window changes, in slot order ----
+  void Done() override;
+  void Dispatch(WindowMessage& msg) override;
+  void ChildNotify(WindowMessage& msg, UINT id) override;
+  void FillWindowClass(WNDCLASSA& windowClass) override;
+  void Setup() override;
+
+  // ---- connect and read-all ----
+  void Connect();
+  void ReadAll();
+  void ApplyInputWiring(uint8_t code);
+
+  // ---- live values ----
+  void ReadInternalValues();
+  void ShowInputValue(uint32_t bit, ValueField* field, uint32_t raw);
+  void ShowComputedValue(uint32_t bit, ValueField* field, uint32_t raw);
+  void ColourValueField(WindowMessage& msg);
+  void SwitchReadTimer();
+  void ChangeDisplayFormat();
+
+  // ---- memory and relays ----
+  void ReadMemory();
+  void ResetMemory();
+  void ReadRelays();
+  void ShowRelay(int relay, const RelaySettings& settings);
+  void WriteRelaySettings(int relay);
+
+  // ---- the "..." button ----
+  void OpenRangeDialog();
+
+  // The fault bits a control reacts to when it is drawn (0 for every other control).
+  uint32_t FaultMaskOf(HWND control) const;
+
+ private:
+  void CreateControls();
+  void ShowCounts(ValueField* field, int16_t counts);
+  // The relay's four edits: on value, on delay, off value, off delay.
+  struct RelayEdits {
+    NumericEdit* OnValue;
+    NumericEdit* OnDelay;
+    NumericEdit* OffValue;
+    NumericEdit* OffDelay;
+  };
+  RelayEdits EditsOf(int relay) const;
+};

@@ -1,0 +1,126 @@
+// The internal values (read on demand or once a second), their fault and over-range marks and
+// the colours those marks give the value fields, and the display format change that rescales
+// the held values.
+#include <bit>
+#include <cmath>
+
+#include "console/MainWindow.h"
+#include "conversions/DisplayFormat.h"
+#include "framework/CheckBox.h"
+#include "framework/ComboBox.h"
+#include "framework/ValueField.h"
+#include "link/DeviceLink.h"
+
+namespace {
+
+constexpr const char* InputFaultText = "Porucha";
+constexpr const char* InvalidValueText = "Neplatn\xE1";       // "Neplatná"
+constexpr const char* InvalidDifferenceText = "Neplatn\xFD";  // "Neplatný"
+
+bool IsMarker(float value) {
+  return std::bit_cast<uint32_t>(value) == FaultMarker;
+}
+
+}  // namespace
+
+void MainWindow::ReadInternalValues() {
+  uint32_t raw = 0;
+  if (Link->ReadInput1Raw(raw)) ShowInputValue(Input1Fault, Input1Field, raw);
+  if (Link->ReadInput2Raw(raw)) ShowInputValue(Input2Fault, Input2Field, raw);
+  if (Link->ReadValue1(raw)) {
+    HeldValue1 = std::bit_cast<float>(raw);
+    ShowComputedValue(Value1Fault, Value1Field, raw);
+  }
+  if (Link->ReadValue2(raw)) {
+    HeldValue2 = std::bit_cast<float>(raw);
+    ShowComputedValue(Value2Fault, Value2Field, raw);
+  }
+  if ((FaultBits & (Input1Fault | Input2Fault)) != 0) {
+    DifferenceField->SetText(InvalidDifferenceText);
+    return;
+  }
+  const float difference = HeldValue1 - HeldValue2;
+  const uint32_t word = IsMarker(HeldValue1) || IsMarker(HeldValue2)
+                            ? FaultMarker
+                            : std::bit_cast<uint32_t>(difference);
+  ShowComputedValue(DifferenceFault, DifferenceField, word);
+}
+
+void MainWindow::ShowInputValue(uint32_t bit, ValueField* field, uint32_t raw) {
+  if (raw == FaultMarker) {
+    FaultBits |= bit;
+    field->SetText(InputFaultText);
+    return;
+  }
+  FaultBits &= ~bit;
+  field->SetFixed(2, std::bit_cast<float>(raw));
+}
+
+void MainWindow::ShowComputedValue(uint32_t bit, ValueField* field, uint32_t raw) {
+  if (raw == FaultMarker) {
+    FaultBits |= bit;
+    field->SetText(InvalidValueText);
+    return;
+  }
+  const float value = std::bit_cast<float>(raw);
+  // A comparison with a not-a-number is false both ways, so such a value is not marked.
+  if (value < -ComputedValueLimit || value > ComputedValueLimit) {
+    FaultBits |= bit;
+  } else {
+    FaultBits &= ~bit;
+  }
+  field->SetScaled(2, CurrentFormat, value);
+}
+
+uint32_t MainWindow::FaultMaskOf(HWND control) const {
+  if (control == nullptr) return 0;
+  if (Input1Field != nullptr && control == Input1Field->Handle) return Input1Fault;
+  if (Input2Field != nullptr && control == Input2Field->Handle) return Input2Fault;
+  if (Value1Field != nullptr && control == Value1Field->Handle) return Value1Fault;
+  if (Value2Field != nullptr && control == Value2Field->Handle) return Value2Fault;
+  if (DifferenceField != nullptr && control == DifferenceField->Handle)
+    return Value1Fault | Value2Fault | DifferenceFault;
+  return 0;
+}
+
+void MainWindow::ColourValueField(WindowMessage& msg) {
+  HDC dc = reinterpret_cast<HDC>(msg.WParam);
+  if ((FaultBits & FaultMaskOf(reinterpret_cast<HWND>(msg.LParam))) != 0) {
+    SetBkColor(dc, RGB(255, 0, 0));
+    SetTextColor(dc, RGB(255, 255, 255));
+    msg.Result = reinterpret_cast<LRESULT>(FaultBrush);
+    return;
+  }
+  SetBkColor(dc, RGB(192, 192, 192));
+  msg.Result = reinterpret_cast<LRESULT>(GetStockObject(LTGRAY_BRUSH));
+}
+
+void MainWindow::SwitchReadTimer() {
+  const bool checked = ReadCheck->GetCheck() != 0;
+  if (checked && TimerActive == 0) {
+    TimerActive = static_cast<uint32_t>(SetTimer(Handle, ReadTimerId, ReadTimerPeriodMs, nullptr));
+  } else if (!checked && TimerActive != 0) {
+    KillTimer(Handle, ReadTimerId);
+    TimerActive = 0;
+  }
+}
+
+void MainWindow::ChangeDisplayFormat() {
+  const uint8_t newFormat = static_cast<uint8_t>(FormatBox->GetSelIndex());
+  Link->WriteDisplayFormat(newFormat);
+  // The factor function stays inside the factor table for changes of -2..+2 and computes the
+  // power of ten beyond it, which only a converter that reported a code above 2 can cause.
+  const float factor = FormatScaleFactor(CurrentFormat, newFormat);
+  CurrentFormat = newFormat;
+  uint8_t degree = 0;
+  if (Link->ReadLinDegree(degree) && degree != 0) {
+    HeldValue1 *= factor;
+    Value1Field->SetScaled(2, CurrentFormat, HeldValue1);
+    HeldValue2 *= factor;
+    Value2Field->SetScaled(2, CurrentFormat, HeldValue2);
+    DifferenceField->SetScaled(2, CurrentFormat, HeldValue1 - HeldValue2);
+    if (TimerActive != 0) SetTimer(Handle, ReadTimerId, ReadTimerPeriodMs, nullptr);
+  }
+  ReadMemory();
+  ReadRelays();
+}

@@ -1,0 +1,65 @@
+// The min/max memory (read and reset) and the two relays' settings (read, shown, written back
+// and shown as the converter echoes them).
+#include "console/MainWindow.h"
+#include "conversions/DisplayFormat.h"
+#include "framework/NumericEdit.h"
+#include "framework/RadioButton.h"
+#include "framework/ValueField.h"
+#include "link/DeviceLink.h"
+#include "link/RelaySettings.h"
+
+void MainWindow::ShowCounts(ValueField* field, int16_t counts) {
+  field->SetScaled(0, CurrentFormat, static_cast<float>(counts));
+}
+
+void MainWindow::ReadMemory() {
+  int16_t value = 0;
+  if (Link->ReadMemoryMin(value)) ShowCounts(MinimumField, value);
+  if (Link->ReadMemoryMax(value)) ShowCounts(MaximumField, value);
+}
+
+void MainWindow::ResetMemory() {
+  int16_t value = 0;
+  if (Link->ResetMemoryMin(value)) ShowCounts(MinimumField, value);
+  if (Link->ResetMemoryMax(value)) ShowCounts(MaximumField, value);
+}
+
+void MainWindow::ReadRelays() {
+  RelaySettings settings;
+  if (Link->ReadRelay1(settings)) ShowRelay(1, settings);
+  if (Link->ReadRelay2(settings)) ShowRelay(2, settings);
+}
+
+MainWindow::RelayEdits MainWindow::EditsOf(int relay) const {
+  if (relay == 1)
+    return {Relay1OnValueEdit, Relay1OnDelayEdit, Relay1OffValueEdit, Relay1OffDelayEdit};
+  return {Relay2OnValueEdit, Relay2OnDelayEdit, Relay2OffValueEdit, Relay2OffDelayEdit};
+}
+
+void MainWindow::ShowRelay(int relay, const RelaySettings& settings) {
+  (relay == 1 ? Relay1Mode : Relay2Mode) = settings.RelayMode;
+  const UINT firstId = relay == 1 ? Relay1HysteresisId : Relay2HysteresisId;
+  // The button at the first id plus the mode is checked; a mode of 2 or more clears both.
+  for (UINT offset = 0; offset < 2; ++offset) {
+    HWND button = GetDlgItem(Handle, static_cast<int>(firstId + offset));
+    SendMessageA(button, BM_SETCHECK, settings.RelayMode == offset ? BST_CHECKED : BST_UNCHECKED,
+                 0);
+  }
+  const RelayEdits edits = EditsOf(relay);
+  edits.OnValue->SetScaled(0, CurrentFormat, static_cast<float>(settings.OnValue));
+  edits.OnDelay->SetInteger(settings.OnDelay);
+  edits.OffValue->SetScaled(0, CurrentFormat, static_cast<float>(settings.OffValue));
+  edits.OffDelay->SetInteger(settings.OffDelay);
+}
+
+void MainWindow::WriteRelaySettings(int relay) {
+  const RelayEdits edits = EditsOf(relay);
+  RelaySettings settings;
+  settings.RelayMode = relay == 1 ? Relay1Mode : Relay2Mode;
+  settings.OnValue = RoundToInt16(edits.OnValue->GetScaled(CurrentFormat));
+  settings.OnDelay = static_cast<uint16_t>(edits.OnDelay->GetInteger());
+  settings.OffValue = RoundToInt16(edits.OffValue->GetScaled(CurrentFormat));
+  settings.OffDelay = static_cast<uint16_t>(edits.OffDelay->GetInteger());
+  const bool written = relay == 1 ? Link->WriteRelay1(settings) : Link->WriteRelay2(settings);
+  if (written) ShowRelay(relay, settings);
+}

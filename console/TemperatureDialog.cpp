@@ -1,0 +1,84 @@
+// The temperature dialog on template 5: shows the converter's present range in degrees through
+// the converter's own polynomial, checks an entered range against the model's limits and uploads
+// it as the model's resistances, table and degree.
+#include "console/TemperatureDialog.h"
+
+#include "conversions/DisplayFormat.h"
+#include "conversions/Linearization.h"
+#include "conversions/SensorModel.h"
+#include "framework/NumericEdit.h"
+#include "framework/ValueField.h"
+#include "link/DeviceLink.h"
+#include "resources/ConsoleResources.h"
+
+namespace {
+
+constexpr const char* OutOfRangeText = "Hodnoty jsou mimo pracovn\xED rozsah!";  // "pracovní"
+
+}  // namespace
+
+TemperatureDialog::TemperatureDialog(WindowObject* parent, DeviceLink* link,
+                                     const SensorModel* sensor)
+    : GreyDialog(parent, MAKEINTRESOURCEA(TemperatureDialogTemplateId)) {
+  SensorNameField = new ValueField(this, 101);
+  SensorRangeField = new ValueField(this, 102);
+  MinTemperatureEdit = new NumericEdit(this, 103);
+  MaxTemperatureEdit = new NumericEdit(this, 104);
+  Link = link;
+  Sensor = sensor;
+}
+
+void TemperatureDialog::ShowModelLimits() {
+  MinTemperatureEdit->SetInteger(Sensor->MinTemperature);
+  MaxTemperatureEdit->SetInteger(Sensor->MaxTemperature);
+}
+
+void TemperatureDialog::Setup() {
+  GreyDialog::Setup();
+  SensorNameField->SetText(Sensor->ModelName);
+  SensorRangeField->ShowRange(Sensor->MinTemperature, Sensor->MaxTemperature);
+  uint8_t degree = 0;
+  if (!Link->ReadLinDegree(degree) || degree == 0) {
+    ShowModelLimits();
+    return;
+  }
+  // The converter's range in degrees needs its table and both range ends. When any of them
+  // cannot be read, both edits show the model's limits, as with no linearization: a range half
+  // converted and half made up would look like the converter's own.
+  LinearizationTable table;
+  float low = 0.0f;
+  float high = 0.0f;
+  if (!Link->ReadLinTable(table) || !Link->ReadMeasureLow(low) || !Link->ReadMeasureHigh(high)) {
+    ShowModelLimits();
+    return;
+  }
+  MinTemperatureEdit->SetInteger(RoundToNearestEven(EvaluateLinearization(table, degree, low)));
+  MaxTemperatureEdit->SetInteger(RoundToNearestEven(EvaluateLinearization(table, degree, high)));
+}
+
+void TemperatureDialog::ChildNotify(WindowMessage& msg, UINT id) {
+  switch (id) {
+    case MinResetButtonId:
+      MinTemperatureEdit->SetInteger(Sensor->MinTemperature);
+      break;
+    case MaxResetButtonId:
+      MaxTemperatureEdit->SetInteger(Sensor->MaxTemperature);
+      break;
+    default:
+      GreyDialog::ChildNotify(msg, id);
+  }
+}
+
+void TemperatureDialog::Ok(WindowMessage& msg) {
+  const int32_t min = MinTemperatureEdit->GetInteger();
+  const int32_t max = MaxTemperatureEdit->GetInteger();
+  if (min < Sensor->MinTemperature || max > Sensor->MaxTemperature || min >= max) {
+    MessageBoxA(Handle, OutOfRangeText, Sensor->ModelName, MB_OK | MB_ICONERROR);
+    return;
+  }
+  Link->WriteMeasureLow(Sensor->ResistanceAt(static_cast<float>(min)));
+  Link->WriteMeasureHigh(Sensor->ResistanceAt(static_cast<float>(max)));
+  Link->WriteLinTable(*Sensor->Coefficients);
+  Link->WriteLinDegree(static_cast<uint8_t>(Sensor->Degree));
+  GreyDialog::Ok(msg);
+}

@@ -1,0 +1,32 @@
+// The temperature range of one catalogue sensor: entered in whole degrees within the model's
+// limits and uploaded as resistances together with the model's table and degree.
+#pragma once
+
+#include "framework/DialogObject.h"
+
+class ValueField;
+class NumericEdit;
+class DeviceLink;
+class SensorModel;
+
+inline constexpr UINT MinResetButtonId = 105;
+inline constexpr UINT MaxResetButtonId = 106;
+
+class TemperatureDialog : public GreyDialog {
+ public:
+  ValueField* SensorNameField = nullptr;
+  ValueField* SensorRangeField = nullptr;
+  NumericEdit* MinTemperatureEdit = nullptr;
+  NumericEdit* MaxTemperatureEdit = nullptr;
+  DeviceLink* Link = nullptr;           // borrowed from the main window
+  const SensorModel* Sensor = nullptr;  // borrowed from the main window's catalogue
+
+  TemperatureDialog(WindowObject* parent, DeviceLink* link, const SensorModel* sensor);
+
+  void ChildNotify(WindowMessage& msg, UINT id) override;
+  void Setup() override;
+  void Ok(WindowMessage& msg) override;
+
+ private:
+  void ShowModelLimits();
+};

@@ -1,0 +1,25 @@
+// A user polynomial: the resistance range, the ten coefficients k[0] to k[9] and the degree 1 to
+// 9, shown as the converter holds them and uploaded as a whole on OK.
+#pragma once
+
+#include "framework/DialogObject.h"
+
+class NumericEdit;
+class ComboBox;
+class DeviceLink;
+
+inline constexpr int CoefficientCount = 10;
+
+class UserLinearizationDialog : public GreyDialog {
+ public:
+  NumericEdit* MeasureLowEdit = nullptr;
+  NumericEdit* MeasureHighEdit = nullptr;
+  ComboBox* DegreeBox = nullptr;
+  NumericEdit* CoefficientEdits[CoefficientCount] = {};
+  DeviceLink* Link = nullptr;  // borrowed from the main window
+
+  UserLinearizationDialog(WindowObject* parent, DeviceLink* link);
+
+  void Setup() override;
+  void Ok(WindowMessage& msg) override;
+};

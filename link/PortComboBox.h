@@ -1,0 +1,25 @@
+// The port list at the top of the main window: a drop-down list that owns the port names read
+// from the serial device map and lists them in that list's order (shorter names first).
+#pragma once
+
+#include "framework/ComboBox.h"
+
+class PortNameList;
+
+class PortComboBox : public ComboBox {
+ public:
+  PortNameList* PortNames = nullptr;  // owned
+
+  // Init: a drop-down list (not editable, no text limit; its style asks for sorting, but the
+  // names are inserted at the end, which does not sort) and the port names, read now.
+  PortComboBox(WindowObject* parent, int id, int x, int y, int width, int height);
+
+  // Appends every name, first to last; selects none.
+  void Setup() override;
+  // Frees the names, then finalises the combo box.
+  void Done() override;
+
+  // The length of the longest name listed (0 for none): a buffer of this plus one byte holds
+  // any entry whole.
+  int LongestNameLength() const;
+};
