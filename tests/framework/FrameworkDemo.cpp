@@ -1,0 +1,22 @@
+// framework_demo: shows the demonstration window on the display and runs until it is closed.
+#include <cstdio>
+
+#include "platform/ui/DisplayBackend.h"
+#include "tests/framework/DemoWindow.h"
+
+namespace {
+DemoApplication demo;
+}
+
+int main() {
+  StartFramework();
+  InitCommonControls();
+  if (!platform::StartDisplay()) {
+    std::fprintf(stderr, "framework_demo: no display (is DISPLAY set?)\n");
+    return 1;
+  }
+  demo.Init("Framework demo");
+  demo.Run();
+  demo.Done();
+  return 0;
+}
