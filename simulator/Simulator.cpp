@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -205,7 +206,6 @@ bool Simulator::Start(const SimulatorOptions& options) {
   Entries.clear();
   Codes.clear();
   Completed = 0;
-  Openers = 0;
   Error.clear();
   if (!Options.LogFile.empty()) {
     LogFd = open(Options.LogFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -462,9 +462,30 @@ void Simulator::HandleFrame(const std::vector<uint8_t>& frame, Clock::time_point
   Answered.notify_all();
 }
 
-// Counts the other openers from the watch's events. Only when a whole batch of events leaves
-// nobody on the line are the unread bytes dropped and the exclusive claim lifted: a close that
-// is followed at once by the next console's open must not take that console's reply or claim.
+// Whether any process holds a flock() lock on the file (dev, ino): the console's port takes
+// one for as long as it is open. Read from /proc/locks, so the check never takes the lock and
+// cannot make a concurrent open fail.
+static bool FlockedByAnyone(dev_t dev, ino_t ino) {
+  FILE* locks = std::fopen("/proc/locks", "re");
+  if (!locks) return true;  // unknown: leave the line as it is
+  char wanted[64];
+  std::snprintf(wanted, sizeof wanted, "%02x:%02x:%lu", major(dev), minor(dev),
+                static_cast<unsigned long>(ino));
+  char line[256];
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, locks)) {
+    if (!std::strstr(line, "FLOCK")) continue;
+    for (char* token = std::strtok(line, " \t\n"); token; token = std::strtok(nullptr, " \t\n"))
+      if (std::strcmp(token, wanted) == 0) found = true;
+  }
+  std::fclose(locks);
+  return found;
+}
+
+// Runs when someone opened or closed the line. The simulator's own open keeps the terminal
+// alive, so a console's exclusive claim and the reply bytes it left unread would outlive its
+// close; once the claim's holder is gone (no flock on the device any more) both are dropped,
+// as a real port forgets them when it is closed.
 void Simulator::WatchOpeners() {
   alignas(inotify_event) char buffer[4096];
   bool closed = false;
@@ -473,22 +494,21 @@ void Simulator::WatchOpeners() {
     if (n <= 0) break;
     for (char* at = buffer; at < buffer + n;) {
       const auto* event = reinterpret_cast<const inotify_event*>(at);
-      if (event->mask & IN_OPEN) ++Openers;
-      if ((event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) && Openers > 0) {
-        --Openers;
-        closed = true;
-      }
+      if (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) closed = true;
       at += sizeof(inotify_event) + event->len;
     }
   }
-  if (!closed || Openers != 0) return;
+  int exclusive = 0;
+  if (!closed || ioctl(Slave, TIOCGEXCL, &exclusive) != 0 || !exclusive) return;
+  struct stat device;
+  if (fstat(Slave, &device) != 0 || FlockedByAnyone(device.st_dev, device.st_ino)) return;
   int unread = 0;
   ioctl(Slave, FIONREAD, &unread);
   tcflush(Slave, TCIFLUSH);
   ioctl(Slave, TIOCNXCL);
-  if (unread > 0)
-    Record(LogEntry::Direction::Dropped, {}, -1, Clock::now(),
-           std::to_string(unread) + " unread reply bytes dropped: the port was closed");
+  Record(LogEntry::Direction::Dropped, {}, -1, Clock::now(),
+         "port closed: exclusive claim lifted, " + std::to_string(unread) +
+             " unread reply bytes dropped");
 }
 
 void Simulator::Run() {

@@ -112,12 +112,11 @@ class Simulator {
   int LogFd = -1;
 
   // Worker-side: the pseudo-terminal's master (the converter's end of the line), the slave the
-  // simulator keeps open itself, a watch on the slave's device node that counts the other
-  // openers, and the pipe that wakes the worker to stop.
+  // simulator keeps open itself, a watch that reports opens and closes of the slave's device
+  // node, and the pipe that wakes the worker to stop.
   int Master = -1;
   int Slave = -1;
   int Watch = -1;
-  int Openers = 0;
   int WakeRead = -1;
   int WakeWrite = -1;
   std::string Device;

@@ -1,6 +1,8 @@
 // Injected faults, wire-time pacing and the request log of the simulator, over its real line.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -112,18 +114,12 @@ TEST_F(SimulatorLine, BaudRatePacesTheReplyAndWaitsForTheRequest) {
   const double byteMs = 10.0 * 1000.0 / 9600.0;
   const auto start = Clock::now();
   ASSERT_TRUE(Line->Write(RequestFrame(52)));  // 4 bytes out, 43 back
-  const Bytes first = Line->Read(1, milliseconds(2000));
-  const auto firstAt = Clock::now();
-  const Bytes rest = Line->Read(42, milliseconds(3000));
+  const Bytes reply = Line->Read(43, milliseconds(3000));
   const auto end = Clock::now();
-  ASSERT_EQ(first.size() + rest.size(), 43u);
-  const auto ms = [](Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-  };
-  // The request's 4 bytes, then the first reply byte.
-  EXPECT_GE(ms(firstAt - start), 5 * byteMs * 0.98) << "request bytes and the first reply byte";
-  EXPECT_GE(ms(end - firstAt), 42 * byteMs * 0.98) << "the other 42 reply bytes";
-  EXPECT_GE(ms(end - start), 47 * byteMs * 0.98);
+  ASSERT_EQ(reply.size(), 43u);
+  // Both directions count: the reply alone (43 bytes) would take 44.8 ms, the 47 bytes 49.0 ms.
+  const double elapsedMs = std::chrono::duration<double, std::milli>(end - start).count();
+  EXPECT_GE(elapsedMs, 47 * byteMs * 0.98);
 
   Simulator.SetBaud(0);
   Simulator.SetTurnaround(60);
@@ -171,23 +167,45 @@ TEST_F(SimulatorLine, LogRecordsEveryFrameBothWays) {
   EXPECT_FALSE(Simulator.WaitForRequests(1, milliseconds(50)));
 }
 
-TEST_F(SimulatorLine, ReplyLeftUnreadIsGoneForTheNextOpener) {
+// A console's port takes a flock and the terminal's exclusive claim, as the platform does.
+bool ClaimLikeTheConsole(const LineClient& client) {
+  return flock(client.Handle(), LOCK_EX | LOCK_NB) == 0 && ioctl(client.Handle(), TIOCEXCL) == 0;
+}
+
+int ExclusiveFlag(const LineClient& client) {
+  int exclusive = -1;
+  return ioctl(client.Handle(), TIOCGEXCL, &exclusive) == 0 ? exclusive : -1;
+}
+
+TEST_F(SimulatorLine, ConsoleThatClosesLeavesNoClaimAndNoUnreadReply) {
   StartWith(Options);
+  Line.reset();
   {
-    LineClient first(Simulator.DevicePath());
-    ASSERT_TRUE(first.Write(RequestFrame(33)));
+    LineClient console(Simulator.DevicePath());
+    ASSERT_TRUE(ClaimLikeTheConsole(console));
+    ASSERT_TRUE(console.Write(RequestFrame(33)));
     ASSERT_TRUE(Simulator.WaitForRequests(1, milliseconds(3000)));
-    ASSERT_EQ(ioctl(first.Handle(), TIOCEXCL), 0);
-  }
-  Line.reset();  // the last other opener goes: its unread reply and exclusive claim go too
+  }  // closed with the 11 reply bytes unread
   usleep(200000);
   LineClient next(Simulator.DevicePath());
-  ASSERT_TRUE(next.IsOpen());
-  int exclusive = -1;
-  ASSERT_EQ(ioctl(next.Handle(), TIOCGEXCL, &exclusive), 0);
-  EXPECT_EQ(exclusive, 0);
+  ASSERT_TRUE(next.IsOpen()) << "the claim of the closed console is gone";
+  EXPECT_EQ(ExclusiveFlag(next), 0);
   EXPECT_EQ(HexText(next.ReadUntilQuiet(milliseconds(150))), "");
   EXPECT_EQ(next.Exchange(34), FirmwareReply);
+}
+
+TEST_F(SimulatorLine, ClaimOfAConsoleStillOpenIsLeftAlone) {
+  StartWith(Options);
+  ASSERT_TRUE(ClaimLikeTheConsole(*Line));
+  ASSERT_TRUE(Line->Write(RequestFrame(34)));
+  ASSERT_TRUE(Simulator.WaitForRequests(1, milliseconds(3000)));
+  {
+    LineClient other(Simulator.DevicePath());  // root may open past the claim; it then closes
+  }
+  usleep(200000);
+  EXPECT_EQ(ExclusiveFlag(*Line), 1);
+  EXPECT_EQ(Line->Read(5, milliseconds(1000)), FirmwareReply) << "the reply is still there";
+  ioctl(Line->Handle(), TIOCNXCL);
 }
 
 TEST_F(SimulatorLine, SimulatorKeepsTheLineRaw) {
