@@ -12,6 +12,7 @@ HWND activeWindow = nullptr;
 HWND captureWindow = nullptr;
 std::array<bool, 256> keyDown{};
 std::array<bool, 256> keyToggled{};
+std::array<bool, 256> arrivedDown{};
 
 bool CanActivate(HWND window) {
   WindowRecord* record = FindWindowRecord(window);
@@ -95,6 +96,14 @@ void SetKeyDown(int virtualKey, bool down) {
 
 bool IsKeyDown(int virtualKey) {
   return keyDown[static_cast<std::size_t>(virtualKey & 0xFF)];
+}
+
+void SetArrivedKeyDown(int virtualKey, bool down) {
+  arrivedDown[static_cast<std::size_t>(virtualKey & 0xFF)] = down;
+}
+
+bool IsArrivedKeyDown(int virtualKey) {
+  return arrivedDown[static_cast<std::size_t>(virtualKey & 0xFF)];
 }
 
 }  // namespace platform

@@ -79,10 +79,10 @@ void ActivateEnabledPopupOf(HWND owner) {
 
 WPARAM MouseKeyFlags() {
   WPARAM flags = 0;
-  if (IsKeyDown(VK_LBUTTON)) flags |= MK_LBUTTON;
-  if (IsKeyDown(VK_RBUTTON)) flags |= MK_RBUTTON;
-  if (IsKeyDown(VK_SHIFT)) flags |= MK_SHIFT;
-  if (IsKeyDown(VK_CONTROL)) flags |= MK_CONTROL;
+  if (IsArrivedKeyDown(VK_LBUTTON)) flags |= MK_LBUTTON;
+  if (IsArrivedKeyDown(VK_RBUTTON)) flags |= MK_RBUTTON;
+  if (IsArrivedKeyDown(VK_SHIFT)) flags |= MK_SHIFT;
+  if (IsArrivedKeyDown(VK_CONTROL)) flags |= MK_CONTROL;
   return flags;
 }
 
@@ -124,7 +124,17 @@ void InjectMouseMove(HWND top, int x, int y) {
 void InjectMouseButton(HWND top, int x, int y, int button, bool down) {
   if (!IsWindow(top)) return;
   POINT screen = Offset(ClientOriginOnScreen(top), POINT{x, y});
-  SetKeyDown(button == 0 ? VK_LBUTTON : VK_RBUTTON, down);
+  int buttonKey = button == 0 ? VK_LBUTTON : VK_RBUTTON;
+  SetArrivedKeyDown(buttonKey, down);
+  // Input that reaches no window changes the key state at once.
+  struct Settle {
+    int Key;
+    bool Down;
+    bool Posted = false;
+    ~Settle() {
+      if (!Posted) SetKeyDown(Key, Down);
+    }
+  } settle{buttonKey, down};
   HWND target = GetCapture();
   if (!target) {
     // 1. A window disabled by a modal dialog refuses the mouse.
@@ -159,21 +169,25 @@ void InjectMouseButton(HWND top, int x, int y, int button, bool down) {
     if (eaten || !IsWindow(target)) return;
   }
   UINT message = ButtonMessage(target, button, down, screen);
-  PostWithText(target, message, MouseKeyFlags(), LocalPoint(target, screen), {});
+  PostInput(target, message, MouseKeyFlags(), LocalPoint(target, screen), {}, buttonKey, down);
+  settle.Posted = true;
 }
 
 void InjectKey(int virtualKey, bool down, std::string_view text) {
-  SetKeyDown(virtualKey, down);
+  SetArrivedKeyDown(virtualKey, down);
   HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
-  if (!target || !IsEnabledChain(target)) return;
-  bool alt = IsKeyDown(VK_MENU);
-  bool system = (alt && !IsKeyDown(VK_CONTROL)) || virtualKey == VK_F10;
+  if (!target || !IsEnabledChain(target)) {
+    SetKeyDown(virtualKey, down);
+    return;
+  }
+  bool alt = IsArrivedKeyDown(VK_MENU);
+  bool system = (alt && !IsArrivedKeyDown(VK_CONTROL)) || virtualKey == VK_F10;
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   LPARAM lParam = 1;
   if (alt) lParam |= 1 << 29;
   if (!down) lParam |= static_cast<LPARAM>(0xC0000000u);
-  PostWithText(target, message, static_cast<WPARAM>(virtualKey & 0xFF), lParam,
-               down ? std::string(text) : std::string());
+  PostInput(target, message, static_cast<WPARAM>(virtualKey & 0xFF), lParam,
+            down ? std::string(text) : std::string(), virtualKey, down);
 }
 
 void InjectText(std::string_view windows1250) {

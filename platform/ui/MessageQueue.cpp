@@ -21,6 +21,8 @@ namespace {
 struct QueuedMessage {
   MSG Message;
   std::string Text;  // what a key types, for TranslateMessage
+  int Key = -1;      // the key or mouse button whose state changes as this is taken
+  bool Down = false;
 };
 
 std::deque<QueuedMessage>& Queue() {
@@ -113,6 +115,12 @@ void PostWithText(HWND window, UINT message, WPARAM wParam, LPARAM lParam, std::
   Queue().push_back(QueuedMessage{MakeMessage(window, message, wParam, lParam), std::move(text)});
 }
 
+void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, std::string text,
+               int virtualKey, bool down) {
+  Queue().push_back(QueuedMessage{MakeMessage(window, message, wParam, lParam), std::move(text),
+                                  virtualKey, down});
+}
+
 void RequeueFront(const MSG& message) {
   Queue().push_front(QueuedMessage{message, {}});
 }
@@ -132,7 +140,12 @@ void PostMouseMove(HWND window, WPARAM wParam, LPARAM lParam) {
 void DropWindowMessages(HWND window) {
   auto& queue = Queue();
   for (auto it = queue.begin(); it != queue.end();) {
-    it = it->Message.hwnd == window ? queue.erase(it) : it + 1;
+    if (it->Message.hwnd != window) {
+      ++it;
+      continue;
+    }
+    if (it->Key >= 0) SetKeyDown(it->Key, it->Down);  // a dropped key still goes up or down
+    it = queue.erase(it);
   }
 }
 
@@ -140,6 +153,7 @@ bool AnythingRetrievable() {
   auto& queue = Queue();
   for (auto it = queue.begin(); it != queue.end();) {
     if (it->Message.hwnd && !IsWindow(it->Message.hwnd)) {
+      if (it->Key >= 0) SetKeyDown(it->Key, it->Down);
       it = queue.erase(it);
       continue;
     }
@@ -170,6 +184,7 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
   auto& queue = Queue();
   for (auto it = queue.begin(); it != queue.end();) {
     if (it->Message.hwnd && !IsWindow(it->Message.hwnd)) {
+      if (it->Key >= 0) SetKeyDown(it->Key, it->Down);
       it = queue.erase(it);
       continue;
     }
@@ -181,6 +196,7 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
     *message = it->Message;
     if (remove) {
       if (IsKeyMessage(it->Message.message)) lastKey = *it;
+      if (it->Key >= 0) SetKeyDown(it->Key, it->Down);
       queue.erase(it);
     }
     return TRUE;

@@ -109,8 +109,13 @@ void DeactivateTopLevel(HWND window);
 void LoseActivation(HWND window);
 void ForgetWindowInFocus(HWND window);  // before a window goes: focus, capture, activation
 HWND ActiveWindowRecordless();
-void SetKeyDown(int virtualKey, bool down);
+// Two key tables: the state as input arrives (for routing it), and the state as of the message
+// last taken from the queue, which GetKeyState answers, so that a handler sees the modifiers
+// that were down when its key was pressed.
+void SetKeyDown(int virtualKey, bool down);  // as the message is taken
 bool IsKeyDown(int virtualKey);
+void SetArrivedKeyDown(int virtualKey, bool down);  // as the input arrives
+bool IsArrivedKeyDown(int virtualKey);
 
 // Timers (Timers.cpp)
 void KillWindowTimers(HWND window);
@@ -121,6 +126,9 @@ int MillisecondsToNextTimer();
 
 // Queue (MessageQueue.cpp)
 void PostWithText(HWND window, UINT message, WPARAM wParam, LPARAM lParam, std::string text);
+// Input that changes a key's state: the state changes when the message is taken.
+void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, std::string text,
+               int virtualKey, bool down);
 // Puts a message back at the head of the queue (WM_QUIT that a pump must not swallow).
 void RequeueFront(const MSG& message);
 void PostMouseMove(HWND window, WPARAM wParam, LPARAM lParam);
