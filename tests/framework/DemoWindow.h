@@ -2,6 +2,9 @@
 // framework_demo shows it on the display, and the tests drive it headless.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "framework/Application.h"
 #include "framework/Button.h"
 #include "framework/CheckBox.h"
@@ -47,6 +50,8 @@ class DemoWindow : public Window {
   NumericEdit* Number;
   Button* CopyNumber;
   int Presses = 0;
+  // Told what each button did ("count 2", "copy 3.50 Pt 100"); the program prints it.
+  std::function<void(const std::string&)> Report;
 
   void Setup() override;
   void ChildNotify(WindowMessage& msg, UINT id) override;
@@ -60,5 +65,6 @@ class DemoWindow : public Window {
 
 class DemoApplication : public Application {
  public:
+  std::function<void(const std::string&)> Report;
   void NewMainWindow() override;
 };

@@ -15,7 +15,14 @@ int main() {
     std::fprintf(stderr, "framework_demo: no display (is DISPLAY set?)\n");
     return 1;
   }
+  demo.Report = [](const std::string& what) {
+    std::printf("%s\n", what.c_str());
+    std::fflush(stdout);
+  };
   demo.Init("Framework demo");
+  if (demo.MainWindow == nullptr) return 1;
+  std::printf("ready\n");
+  std::fflush(stdout);
   demo.Run();
   demo.Done();
   return 0;
