@@ -2,6 +2,7 @@
 // device code texts of the value field.
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "framework/NumericEdit.h"
 #include "framework/ValueField.h"
@@ -66,36 +67,47 @@ TEST_P(FieldWriteTest, WritesTheText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FieldWriteTest,
-    ::testing::Values(WriteRow{"IntegerMin", [](ValueField* f) { f->SetInteger(-2147483647 - 1); },
-                               [](NumericEdit* f) { f->SetInteger(-2147483647 - 1); },
-                               "-2147483648"},
-                      WriteRow{"IntegerZero", [](ValueField* f) { f->SetInteger(0); },
-                               [](NumericEdit* f) { f->SetInteger(0); }, "0"},
-                      WriteRow{"FixedJustAboveHalf", [](ValueField* f) { f->SetFixed(2, 12.345f); },
-                               [](NumericEdit* f) { f->SetFixed(2, 12.345f); }, "12.35"},
-                      WriteRow{"FixedHalfUp", [](ValueField* f) { f->SetFixed(2, 0.125f); },
-                               [](NumericEdit* f) { f->SetFixed(2, 0.125f); }, "0.13"},
-                      WriteRow{"FixedHalfDown", [](ValueField* f) { f->SetFixed(2, -0.125f); },
-                               [](NumericEdit* f) { f->SetFixed(2, -0.125f); }, "-0.13"},
-                      WriteRow{"FixedNoPoint", [](ValueField* f) { f->SetFixed(0, 7.0f); },
-                               [](NumericEdit* f) { f->SetFixed(0, 7.0f); }, "7"},
-                      WriteRow{"FixedNegative", [](ValueField* f) { f->SetFixed(1, -3.0f); },
-                               [](NumericEdit* f) { f->SetFixed(1, -3.0f); }, "-3.0"},
-                      WriteRow{"FixedLeadingZero", [](ValueField* f) { f->SetFixed(2, 0.5f); },
-                               [](NumericEdit* f) { f->SetFixed(2, 0.5f); }, "0.50"},
-                      WriteRow{"ScaledCount", [](ValueField* f) { f->SetScaled(0, 2, 1234.0f); },
-                               [](NumericEdit* f) { f->SetScaled(0, 2, 1234.0f); }, "12.34"},
-                      WriteRow{"ScaledNoShift", [](ValueField* f) { f->SetScaled(0, 0, 850.0f); },
-                               [](NumericEdit* f) { f->SetScaled(0, 0, 850.0f); }, "850"},
-                      WriteRow{"ScaledMoreDecimals",
-                               [](ValueField* f) { f->SetScaled(2, 1, 25.0f); },
-                               [](NumericEdit* f) { f->SetScaled(2, 1, 25.0f); }, "2.500"},
-                      WriteRow{"ScaledNegative", [](ValueField* f) { f->SetScaled(0, 1, -5.0f); },
-                               [](NumericEdit* f) { f->SetScaled(0, 1, -5.0f); }, "-0.5"},
-                      WriteRow{"FloatPositive", nullptr, [](NumericEdit* f) { f->SetFloat(1.5f); },
-                               " 1.500000000E+00"},
-                      WriteRow{"FloatNegative", nullptr, [](NumericEdit* f) { f->SetFloat(-2.0f); },
-                               "-2.000000000E+00"}),
+    ::testing::Values(
+        WriteRow{"IntegerMin", [](ValueField* f) { f->SetInteger(-2147483647 - 1); },
+                 [](NumericEdit* f) { f->SetInteger(-2147483647 - 1); }, "-2147483648"},
+        WriteRow{"IntegerZero", [](ValueField* f) { f->SetInteger(0); },
+                 [](NumericEdit* f) { f->SetInteger(0); }, "0"},
+        WriteRow{"FixedJustAboveHalf", [](ValueField* f) { f->SetFixed(2, 12.345f); },
+                 [](NumericEdit* f) { f->SetFixed(2, 12.345f); }, "12.35"},
+        WriteRow{"FixedHalfUp", [](ValueField* f) { f->SetFixed(2, 0.125f); },
+                 [](NumericEdit* f) { f->SetFixed(2, 0.125f); }, "0.13"},
+        WriteRow{"FixedHalfDown", [](ValueField* f) { f->SetFixed(2, -0.125f); },
+                 [](NumericEdit* f) { f->SetFixed(2, -0.125f); }, "-0.13"},
+        WriteRow{"FixedNoPoint", [](ValueField* f) { f->SetFixed(0, 7.0f); },
+                 [](NumericEdit* f) { f->SetFixed(0, 7.0f); }, "7"},
+        WriteRow{"FixedNegative", [](ValueField* f) { f->SetFixed(1, -3.0f); },
+                 [](NumericEdit* f) { f->SetFixed(1, -3.0f); }, "-3.0"},
+        WriteRow{"FixedLeadingZero", [](ValueField* f) { f->SetFixed(2, 0.5f); },
+                 [](NumericEdit* f) { f->SetFixed(2, 0.5f); }, "0.50"},
+        WriteRow{"ScaledCount", [](ValueField* f) { f->SetScaled(0, 2, 1234.0f); },
+                 [](NumericEdit* f) { f->SetScaled(0, 2, 1234.0f); }, "12.34"},
+        WriteRow{"ScaledNoShift", [](ValueField* f) { f->SetScaled(0, 0, 850.0f); },
+                 [](NumericEdit* f) { f->SetScaled(0, 0, 850.0f); }, "850"},
+        WriteRow{"ScaledMoreDecimals", [](ValueField* f) { f->SetScaled(2, 1, 25.0f); },
+                 [](NumericEdit* f) { f->SetScaled(2, 1, 25.0f); }, "2.500"},
+        WriteRow{"ScaledNegative", [](ValueField* f) { f->SetScaled(0, 1, -5.0f); },
+                 [](NumericEdit* f) { f->SetScaled(0, 1, -5.0f); }, "-0.5"},
+        WriteRow{"FixedInfinity",
+                 [](ValueField* f) { f->SetFixed(2, std::numeric_limits<float>::infinity()); },
+                 [](NumericEdit* f) { f->SetFixed(2, std::numeric_limits<float>::infinity()); },
+                 "+Inf"},
+        WriteRow{
+            "ScaledNotANumber",
+            [](ValueField* f) { f->SetScaled(0, 1, std::numeric_limits<float>::quiet_NaN()); },
+            [](NumericEdit* f) { f->SetScaled(0, 1, std::numeric_limits<float>::quiet_NaN()); },
+            "Nan"},
+        WriteRow{"FloatMinusInfinity", nullptr,
+                 [](NumericEdit* f) { f->SetFloat(-std::numeric_limits<float>::infinity()); },
+                 "-Inf"},
+        WriteRow{"FloatPositive", nullptr, [](NumericEdit* f) { f->SetFloat(1.5f); },
+                 " 1.500000000E+00"},
+        WriteRow{"FloatNegative", nullptr, [](NumericEdit* f) { f->SetFloat(-2.0f); },
+                 "-2.000000000E+00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What the entry field reads back from a text.
@@ -127,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadRow{"Scientific", " 1.500000000E+00", 0, 1.5f},
                       // Only the first 15 characters are read as an integer.
                       ReadRow{"SixteenDigits", "1234567890123456", 0, 1234567890123456.0f},
-                      ReadRow{"FifteenAndLetter", "000000000000042x", 42, 0.0f}),
+                      ReadRow{"FifteenAndLetter", "000000000000042x", 42, 0.0f},
+                      // Beyond the float range a text reads as 0.0, as any non-number does.
+                      ReadRow{"BeyondFloat", "1e39", 0, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NumericFieldsTest, ScaledReadsMultiplyByTenPerShift) {
@@ -136,6 +150,8 @@ TEST_F(NumericFieldsTest, ScaledReadsMultiplyByTenPerShift) {
   EXPECT_EQ(Edit->GetScaled(0), 12.34f);
   SetWindowTextA(Edit->Handle, "nonsense");
   EXPECT_EQ(Edit->GetScaled(2), 0.0f);
+  SetWindowTextA(Edit->Handle, "3e38");
+  EXPECT_EQ(Edit->GetScaled(1), 0.0f) << "leaving the float range reads as 0.0";
   // The float text is read from its first 31 characters only.
   SetWindowTextA(Edit->Handle, "1.0000000000000000000000000000009");
   EXPECT_EQ(Edit->GetFloat(), 1.0f);

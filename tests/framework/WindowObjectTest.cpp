@@ -328,21 +328,83 @@ TEST_F(WindowObjectTest, KeyboardHandlingKeepsTheFocusedChildAcrossMinimizing) {
   ASSERT_TRUE(b->Create());
   SetFocus(b->Handle);
   SendMessageA(main->Handle, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  EXPECT_EQ(main->FocusChild, b->Handle);
+  ASSERT_TRUE(IsIconic(main->Handle));
+  EXPECT_EQ(main->FocusChild, b->Handle) << "stored before minimizing";
+
   SetFocus(a->Handle);
+  const HWND before = GetFocus();
   main->RestoreFocus();
-  if (IsIconic(main->Handle)) {
-    EXPECT_EQ(GetFocus(), a->Handle) << "nothing while still minimized";
-    ShowWindow(main->Handle, SW_RESTORE);
-  }
+  EXPECT_EQ(GetFocus(), before) << "nothing while minimized";
+  SendMessageA(main->Handle, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsIconic(main->Handle));
+  EXPECT_EQ(GetFocus(), before) << "SC_RESTORE came while still minimized";
   main->RestoreFocus();
-  EXPECT_EQ(GetFocus(), b->Handle);
+  EXPECT_EQ(GetFocus(), b->Handle) << "restored once the window is back";
+
   HWND gone = b->Handle;
   b->Free();
   SetFocus(a->Handle);
   main->FocusChild = gone;
   main->RestoreFocus();
   EXPECT_EQ(GetFocus(), a->Handle) << "a child that no longer exists gets nothing";
+}
+
+TEST_F(WindowObjectTest, BoundsAreKeptOnlyForTheRestoredWindow) {
+  ProbeWindow* main = MakeMainWindow();
+  const CreationAttributes restored = main->Attributes;
+  EXPECT_EQ(restored.Width, 400);
+  EXPECT_EQ(restored.Height, 300);
+  ShowWindow(main->Handle, SW_MAXIMIZE);
+  ASSERT_TRUE(IsZoomed(main->Handle));
+  EXPECT_EQ(main->Attributes.Width, restored.Width) << "WM_SIZE of a maximized window";
+  EXPECT_EQ(main->Attributes.X, restored.X) << "WM_MOVE while maximized";
+  main->UpdateBounds();
+  EXPECT_EQ(main->Attributes.Height, restored.Height);
+  ShowWindow(main->Handle, SW_RESTORE);
+  SendMessageA(main->Handle, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(10, 10));
+  EXPECT_EQ(main->Attributes.Width, restored.Width);
+  MoveWindow(main->Handle, 30, 35, 320, 240, TRUE);
+  EXPECT_EQ(main->Attributes.X, 30);
+  EXPECT_EQ(main->Attributes.Y, 35) << "a top-level records screen coordinates";
+  EXPECT_EQ(main->Attributes.Width, 320);
+  EXPECT_EQ(main->Attributes.Height, 240);
+}
+
+// Paints through BeginPaint, Paint and EndPaint, counting the calls.
+class Painter : public ProbeWindow {
+ public:
+  using ProbeWindow::ProbeWindow;
+  int Paints = 0;
+  HDC LastDc = nullptr;
+  void Paint(PAINTSTRUCT& paint) override {
+    ++Paints;
+    LastDc = paint.hdc;
+  }
+};
+
+TEST_F(WindowObjectTest, AWindowPaintsThroughPaint) {
+  auto* window = new Painter(nullptr, "painter", &Log);
+  window->Attributes.Width = 200;
+  window->Attributes.Height = 100;
+  ASSERT_TRUE(window->Create());
+  window->Show(SW_SHOWNORMAL);
+  platform::PaintAll();
+  EXPECT_GE(window->Paints, 1);
+  EXPECT_NE(window->LastDc, nullptr);
+  window->Free();
+}
+
+TEST_F(WindowObjectTest, AFreedObjectIsNoLongerTheKeyboardWindowAndItsEntryComesBackLast) {
+  ProbeWindow* main = MakeMainWindow();
+  ProbeWindow* child = MakeChild(main, "child");
+  InstanceEntry entry = main->Instance;
+  App.SetKeyboardWindow(main);
+  main->Free();
+  EXPECT_EQ(App.KeyboardWindow, nullptr);
+  EXPECT_EQ(App.MainWindow, nullptr);
+  EXPECT_EQ(FreeInstanceList(), entry) << "released after its children's";
+  EXPECT_TRUE(Logged("child Done"));
+  (void)child;
 }
 
 }  // namespace
