@@ -68,7 +68,7 @@ class Simulator {
   bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
 
   // Runs f(ConverterState&) under the state lock; the reply to any request sees either all of
-  // f's changes or none.
+  // f's changes or none. f must not call back into the simulator (the lock is not recursive).
   template <class F>
   auto WithState(F f) {
     std::lock_guard<std::mutex> lock(Mutex);
