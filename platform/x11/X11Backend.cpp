@@ -268,8 +268,8 @@ void X11Backend::TitleChanged(HWND topLevel) {
 void X11Backend::IconChanged(HWND topLevel) {
   TopWindow* top = Find(topLevel);
   if (!top || top->Popup) return;
-  // The program's icon 1 marks its main windows; dialogs and message boxes go with their owner.
-  const ::IconImage* icon = GetWindow(topLevel, GW_OWNER) ? nullptr : FindIcon(1);
+  // The class icon: icon 1 for the main window.
+  const ::IconImage* icon = WindowIconImage(topLevel);
   if (!icon || icon->Width <= 0 || icon->Height <= 0 || !icon->Pixels) {
     XDeleteProperty(display_, top->Id, netWmIcon_);
     return;

@@ -21,11 +21,6 @@ constexpr std::array<char16_t, 31> kLatin2Low = {
     0x02C7, 0,      0x0161, 0x015F, 0x0165, 0x017A, 0x02DD, 0x017E, 0x017C,
 };
 
-// The OEM punctuation codes of a US keyboard, for the keys numeric fields care about.
-constexpr int kVkOemComma = 0xBC;
-constexpr int kVkOemMinus = 0xBD;
-constexpr int kVkOemPeriod = 0xBE;
-
 }  // namespace
 
 int VirtualKeyFromKeysym(unsigned long keysym) {
@@ -88,11 +83,11 @@ int VirtualKeyFromKeysym(unsigned long keysym) {
     case XK_Meta_R:
       return VK_MENU;
     case XK_comma:
-      return kVkOemComma;
+      return VK_OEM_COMMA;
     case XK_minus:
-      return kVkOemMinus;
+      return VK_OEM_MINUS;
     case XK_period:
-      return kVkOemPeriod;
+      return VK_OEM_PERIOD;
     default:
       return 0;
   }
