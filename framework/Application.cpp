@@ -6,6 +6,11 @@
 #include "framework/Window.h"
 
 void Application::Init(const char* name) {
+  MainWindow = nullptr;
+  KeyboardWindow = nullptr;
+  MdiClient = nullptr;
+  AcceleratorTable = nullptr;
+  QuitReceived = false;
   Name = name;
   TheApplication = this;
   StartFramework();

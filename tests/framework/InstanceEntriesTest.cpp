@@ -169,6 +169,22 @@ TEST(MemoryPages, WritableAndExecutableAtOnceIsRefused) {
   EXPECT_FALSE(VirtualFree(page, 0, MEM_RELEASE)) << "released twice";
 }
 
+TEST(MemoryPages, ReservedPagesAreCommittedOnRequest) {
+  auto* base = static_cast<char*>(VirtualAlloc(nullptr, 2 * 4096, MEM_RESERVE, PAGE_READWRITE));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(Permissions(reinterpret_cast<std::uintptr_t>(base)), "---p") << "reserved only";
+  EXPECT_EQ(VirtualAlloc(base + 4096, 100, MEM_COMMIT, PAGE_READWRITE), base + 4096);
+  EXPECT_EQ(Permissions(reinterpret_cast<std::uintptr_t>(base) + 4096), "rw-p");
+  EXPECT_EQ(Permissions(reinterpret_cast<std::uintptr_t>(base)), "---p");
+  EXPECT_EQ(VirtualAlloc(base + 4096, 100, MEM_COMMIT, PAGE_EXECUTE_READWRITE), nullptr);
+  DWORD old = 0;
+  EXPECT_FALSE(VirtualProtect(base, 4096, PAGE_READONLY, nullptr)) << "the old value is owed";
+  EXPECT_TRUE(VirtualProtect(base + 4096, 4096, PAGE_READONLY, &old));
+  EXPECT_EQ(old, PAGE_READWRITE);
+  EXPECT_FALSE(VirtualProtect(base + 4096, 2 * 4096, PAGE_READONLY, &old)) << "beyond the region";
+  EXPECT_TRUE(VirtualFree(base, 0, MEM_RELEASE));
+}
+
 TEST(ModuleHandle, TheProgramsModuleIsFixedAndNonNull) {
   HMODULE module = GetModuleHandleA(nullptr);
   EXPECT_NE(module, nullptr);
