@@ -65,7 +65,9 @@ bool MoveInGroup(HWND dialog, HWND focus, bool backwards) {
     if (!next || next == current) return true;
     if (!(SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) break;
   }
-  if (!next || next == current) return true;
+  if (!next || next == current || (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) {
+    return true;
+  }
   SetDialogFocus(next);
   // An automatic radio button that the arrows reach is chosen as if clicked.
   LRESULT code = SendMessageA(next, WM_GETDLGCODE, 0, 0);

@@ -38,6 +38,11 @@ void SendMove(HWND window) {
                           static_cast<WORD>(record->Rect.top + e.Top)));
 }
 
+void NotifyMovedOrResized(HWND window) {
+  WindowRecord* record = FindWindowRecord(window);
+  if (record && !record->IsChild() && Backend()) Backend()->TopLevelMovedOrResized(window);
+}
+
 // Makes the window visible or hidden, with WM_SHOWWINDOW first and the repaint it needs.
 void ChangeVisibility(HWND window, bool visible) {
   WindowRecord* record = FindWindowRecord(window);
@@ -72,7 +77,7 @@ void Restore(HWND window) {
   if (record->TopSurface) ResizeTopSurface(*record);
   InvalidateWhole(window);
   SendSize(window);
-  if (!record->IsChild() && Backend()) Backend()->TopLevelMovedOrResized(window);
+  NotifyMovedOrResized(window);
 }
 
 void Minimize(HWND window, bool activateNext) {
@@ -81,6 +86,7 @@ void Minimize(HWND window, bool activateNext) {
   if (!(record->Style & WS_MAXIMIZE)) record->RestoreRect = record->Rect;
   record->Style = (record->Style & ~WS_MAXIMIZE) | WS_MINIMIZE;
   SendSize(window);
+  NotifyMovedOrResized(window);
   if (activateNext && GetActiveWindow() == window) DeactivateTopLevel(window);
 }
 
@@ -90,6 +96,7 @@ void Maximize(HWND window) {
   if (!(record->Style & WS_MINIMIZE)) record->RestoreRect = record->Rect;
   record->Style = (record->Style & ~WS_MINIMIZE) | WS_MAXIMIZE;
   SendSize(window);
+  NotifyMovedOrResized(window);
 }
 
 }  // namespace
@@ -367,7 +374,7 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
       record->Rect = wanted;
       if (record->TopSurface && sized) ResizeTopSurface(*record);
       if (!(flags & SWP_NOREDRAW)) InvalidateWhole(window);
-      if (!record->IsChild() && Backend()) Backend()->TopLevelMovedOrResized(window);
+      NotifyMovedOrResized(window);
       if (moved) SendMove(window);
       if (sized && FindWindowRecord(window)) SendSize(window);
     }

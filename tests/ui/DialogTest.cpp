@@ -2,6 +2,8 @@
 // rules, dialog units and template geometry, and the modal loop.
 #include <string>
 
+#include "platform/gdi/Surface.h"
+
 #include "tests/ui/UiFixture.h"
 
 using namespace uitest;
@@ -271,6 +273,31 @@ TEST_F(Dialogs, DialogProcedureResultRules) {
   EXPECT_NE(GetWindowLongA(dialog, DWL_DLGPROC), 0);
   DestroyWindow(dialog);
   DeleteObject(own);
+}
+
+TEST_F(Dialogs, BackgroundComesFromTheDialogColourAnswer) {
+  static HBRUSH background;
+  background = CreateSolidBrush(RGB(0, 128, 255));
+  auto colouring = [](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+    if (message == WM_CTLCOLORDLG) return reinterpret_cast<LRESULT>(background);
+    return message == WM_INITDIALOG;
+  };
+  HWND coloured = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(TabsId), owner, +colouring, 0);
+  HWND plain = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(TabsId), owner, TestDialogProc, 0);
+  ASSERT_NE(coloured, nullptr);
+  ASSERT_NE(plain, nullptr);
+  platform::PaintAll();
+  RECT client;
+  GetClientRect(coloured, &client);
+  int x = client.right - 3, y = client.bottom - 3;  // clear of the controls
+  EXPECT_EQ(platform::WindowSurface(coloured)->At(x, y), 0x000080FFu);
+  COLORREF face = GetSysColor(COLOR_3DFACE);
+  EXPECT_EQ(platform::WindowSurface(plain)->At(x, y),
+            (static_cast<std::uint32_t>(GetRValue(face)) << 16) | (GetGValue(face) << 8) |
+                GetBValue(face));
+  DestroyWindow(coloured);
+  DestroyWindow(plain);
+  DeleteObject(background);
 }
 
 TEST_F(Dialogs, SetFontComesFirstAndInitAnswerPlacesTheFocus) {
