@@ -1,0 +1,245 @@
+// The main window as it starts: its attributes, every control in creation order with its id,
+// text, place and style, the fixed contents of the combo boxes, and that nothing is sent.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "framework/CheckBox.h"
+#include "framework/ComboBox.h"
+#include "framework/ValueField.h"
+#include "link/PortComboBox.h"
+#include "tests/console/ConsoleFixture.h"
+
+namespace consoletest {
+namespace {
+
+struct ControlRow {
+  int Id;
+  const char* Text;
+  int X, Y, W, H;
+  DWORD Style;   // the whole style word; 0 = not compared
+  bool IsCombo;  // combo boxes: the height includes the list, so it is not compared
+};
+
+constexpr DWORD Label = 0x50020000;
+constexpr DWORD Field = 0x50020002;
+constexpr DWORD Group = 0x50020007;
+constexpr DWORD Push = 0x50030000;
+constexpr DWORD Check = 0x50030003;
+constexpr DWORD Radio = 0x50010009;
+constexpr DWORD Heading = 0x50020001;
+constexpr DWORD List = 0x50230003;  // drop-down list without the sorting bit
+constexpr DWORD Edit = 0x50030002;
+constexpr DWORD DelayEdit = 0x50032002;
+
+// Every control of the main window in creation (z) order.
+const std::vector<ControlRow> Rows = {
+    {0, "Port:", 530, 14, 50, 20, Label, false},
+    {101, "", 590, 10, 120, 160, 0x50230103, true},
+    {0,
+     "P\xF8"
+     "evodn\xEDk:",
+     10, 10, 120, 20, Label, false},
+    {0, "", 140, 10, 120, 20, Field, false},
+    {0, "Firmware:", 10, 35, 120, 20, Label, false},
+    {0, "", 140, 35, 120, 20, Field, false},
+    {0, "V\xFDrobn\xED \xE8\xEDslo:", 10, 60, 120, 20, Label, false},
+    {0, "", 140, 60, 120, 20, Field, false},
+    {0, "Vstupy:", 10, 85, 120, 20, Label, false},
+    {0, "", 140, 85, 120, 20, Field, false},
+    {0, "V\xFDstupy:", 10, 110, 120, 20, Label, false},
+    {0, "", 140, 110, 120, 20, Field, false},
+    {0,
+     "M\xEC\xF8"
+     "en\xED:",
+     10, 140, 300, 120, Group, false},
+    {0, "Typ:", 20, 167, 80, 20, Label, false},
+    {0, "", 110, 165, 150, 160, List, true},
+    {105, "...", 268, 165, 32, 24, Push, false},
+    {0, "Filtr:", 20, 197, 80, 20, Label, false},
+    {106, "", 110, 195, 80, 200, List, true},
+    {0, "Re\x9Eim:", 20, 227, 80, 20, Label, false},
+    {107, "", 110, 225, 80, 100, List, true},
+    {0, "Zobrazen\xED:", 10, 270, 300, 90, Group, false},
+    {0, "Form\xE1t:", 20, 297, 80, 20, Label, false},
+    {108, "", 110, 295, 80, 100, List, true},
+    {0, "Re\x9Eim:", 20, 327, 80, 20, Label, false},
+    {109, "", 110, 325, 80, 100, List, true},
+    {0, "Pam\xEC\x9D", 320, 140, 190, 120, Group, false},
+    {0, "Minimum:", 330, 165, 80, 20, Label, false},
+    {0, "", 420, 165, 80, 20, Field, false},
+    {0, "Maximum:", 330, 195, 80, 20, Label, false},
+    {0, "", 420, 195, 80, 20, Field, false},
+    {110, "Na\xE8\xEDst", 330, 225, 80, 24, Push, false},
+    {111, "Nulovat", 420, 225, 80, 24, Push, false},
+    {0, "P\xF8\xEDstup", 320, 270, 190, 90, Group, false},
+    {112, "Parametry", 330, 295, 120, 20, Check, false},
+    {0, "Intern\xED hodnoty:", 520, 140, 190, 220, Group, false},
+    {0, "Vstup 1:", 530, 165, 80, 18, Label, false},
+    {0, "", 620, 165, 80, 20, Field, false},
+    {0, "Vstup 2:", 530, 190, 80, 18, Label, false},
+    {0, "", 620, 190, 80, 20, Field, false},
+    {0, "Hodnota 1:", 530, 215, 80, 18, Label, false},
+    {0, "", 620, 215, 80, 20, Field, false},
+    {0, "Hodnota 2:", 530, 240, 80, 18, Label, false},
+    {0, "", 620, 240, 80, 20, Field, false},
+    {0, "[Rozd\xEDl]", 530, 265, 80, 18, Label, false},
+    {0, "", 620, 265, 80, 20, Field, false},
+    {113, "\xC8\xEDst", 530, 330, 90, 20, Check, false},
+    {0, "Rel\xE9 1:", 10, 370, 345, 145, Group, false},
+    {114, "Hystereze", 20, 395, 100, 20, Radio, false},
+    {115, "Okno", 20, 420, 100, 20, Radio, false},
+    {0, "Hodnota", 135, 435, 100, 16, Heading, false},
+    {0,
+     "Zpo\x9E"
+     "d\xEC"
+     "n\xED",
+     245, 435, 100, 16, Heading, false},
+    {0, "Sepnut\xED", 20, 455, 100, 20, Label, false},
+    {0, "", 135, 455, 100, 20, Edit, false},
+    {0, "", 245, 455, 100, 20, DelayEdit, false},
+    {0, "Rozepnut\xED", 20, 480, 100, 20, Label, false},
+    {0, "", 135, 480, 100, 20, Edit, false},
+    {0, "", 245, 480, 100, 20, DelayEdit, false},
+    {116, "Z\xE1pis", 245, 395, 100, 24, Push, false},
+    {0, "Rel\xE9 2:", 365, 370, 345, 145, Group, false},
+    {117, "Hystereze", 375, 395, 100, 20, Radio, false},
+    {118, "Okno", 375, 420, 100, 20, Radio, false},
+    {0, "Hodnota", 490, 435, 100, 16, Heading, false},
+    {0,
+     "Zpo\x9E"
+     "d\xEC"
+     "n\xED",
+     600, 435, 100, 16, Heading, false},
+    {0, "Sepnut\xED", 375, 455, 100, 20, Label, false},
+    {0, "", 490, 455, 100, 20, Edit, false},
+    {0, "", 600, 455, 100, 20, DelayEdit, false},
+    {0, "Rozepnut\xED", 375, 480, 100, 20, Label, false},
+    {0, "", 490, 480, 100, 20, Edit, false},
+    {0, "", 600, 480, 100, 20, DelayEdit, false},
+    {119, "Z\xE1pis", 600, 395, 100, 24, Push, false},
+};
+
+std::vector<std::string> Items(HWND box) {
+  std::vector<std::string> items;
+  const LRESULT count = SendMessageA(box, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char buffer[64] = {};
+    SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+    items.push_back(buffer);
+  }
+  return items;
+}
+
+class LayoutTest : public ConsoleTest {};
+
+TEST_F(LayoutTest, MainWindowHasItsTitleStyleAndOuterSize) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_EQ(Text(MainHandle()), "ZAVIX Config");
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(MainHandle(), GWL_STYLE)) & 0x00FF0000u, 0x00CA0000u);
+  RECT r;
+  GetWindowRect(MainHandle(), &r);
+  EXPECT_EQ(r.right - r.left, 725);
+  EXPECT_EQ(r.bottom - r.top, 552);
+}
+
+TEST_F(LayoutTest, EveryControlInCreationOrderWithIdTextPlaceAndStyle) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  std::size_t row = 0;
+  for (HWND child = GetWindow(MainHandle(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT), ++row) {
+    ASSERT_LT(row, Rows.size()) << "more controls than the layout has";
+    const ControlRow& want = Rows[row];
+    const RECT r = ClientRectOf(child, MainHandle());
+    SCOPED_TRACE("control #" + std::to_string(row + 1) + " \"" + want.Text + "\"");
+    EXPECT_EQ(GetDlgCtrlID(child), want.Id);
+    if (!want.IsCombo) {
+      EXPECT_EQ(Text(child), want.Text);
+    }
+    EXPECT_EQ(r.left, want.X);
+    EXPECT_EQ(r.top, want.Y);
+    EXPECT_EQ(r.right - r.left, want.W);
+    if (!want.IsCombo) {
+      EXPECT_EQ(r.bottom - r.top, want.H);
+    }
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(child, GWL_STYLE)) & ~WS_DISABLED, want.Style);
+  }
+  EXPECT_EQ(row, Rows.size());
+}
+
+TEST_F(LayoutTest, StartsEmptyWithFixedListsAndSendsNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  MainWindow& w = Main();
+  for (ValueField* field : {w.ConverterField, w.FirmwareField, w.SerialNumberField, w.InputsField,
+                            w.OutputsField, w.MinimumField, w.MaximumField, w.Input1Field,
+                            w.Input2Field, w.Value1Field, w.Value2Field, w.DifferenceField}) {
+    EXPECT_EQ(Text(field->Handle), "");
+  }
+  for (ComboBox* box : {static_cast<ComboBox*>(w.PortSelector), w.SensorTypeBox, w.FilterBox,
+                        w.MeasureModeBox, w.FormatBox, w.DisplayModeBox}) {
+    EXPECT_LT(box->GetSelIndex(), 0);
+  }
+  EXPECT_EQ(w.SensorTypeBox->GetCount(), 0);
+  std::vector<std::string> filters;
+  for (int i = 0; i <= 30; ++i) filters.push_back(std::to_string(i));
+  EXPECT_EQ(Items(w.FilterBox->Handle), filters);
+  EXPECT_EQ(Items(w.MeasureModeBox->Handle),
+            (std::vector<std::string>{"Dif", "In1", "In2", "1A2"}));
+  EXPECT_EQ(Items(w.FormatBox->Handle), (std::vector<std::string>{"000", "00.0", "0.00"}));
+  EXPECT_EQ(Items(w.DisplayModeBox->Handle), (std::vector<std::string>{"Dif", "In1", "In2"}));
+  EXPECT_EQ(w.ParametersCheck->GetCheck(), 0);
+  EXPECT_EQ(w.ReadCheck->GetCheck(), 0);
+  for (int id = 114; id <= 118; ++id) {
+    if (id == 116) continue;
+    EXPECT_EQ(SendMessageA(GetDlgItem(MainHandle(), id), BM_GETCHECK, 0, 0), 0) << id;
+  }
+  platform::PumpPending();
+  EXPECT_TRUE(Codes().empty());
+}
+
+TEST_F(LayoutTest, PortListOffersTheSimulatorsPortInListOrder) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::vector<std::string> ports = Items(Main().PortSelector->Handle);
+  EXPECT_NE(std::find(ports.begin(), ports.end(), "SIMT"), ports.end());
+  // Shorter names first, then byte order: the list keeps the port list's order.
+  for (std::size_t i = 1; i < ports.size(); ++i) {
+    const bool ordered = ports[i - 1].size() < ports[i].size() ||
+                         (ports[i - 1].size() == ports[i].size() && ports[i - 1] < ports[i]);
+    EXPECT_TRUE(ordered) << ports[i - 1] << " before " << ports[i];
+  }
+}
+
+TEST_F(LayoutTest, DelayEditsTakeDigitsOnlyAndValueEditsAnyText) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TypeInto(Main().Relay1OnDelayEdit->Handle, "1a2");
+  EXPECT_EQ(Text(Main().Relay1OnDelayEdit->Handle), "12");
+  TypeInto(Main().Relay1OnValueEdit->Handle, "1a2");
+  EXPECT_EQ(Text(Main().Relay1OnValueEdit->Handle), "1a2");
+}
+
+TEST_F(LayoutTest, OknoOfRelayOneClearsHysterezeOfRelayOneOnly) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Click(GetDlgItem(MainHandle(), Relay1HysteresisId));
+  Click(GetDlgItem(MainHandle(), Relay2HysteresisId));
+  Click(GetDlgItem(MainHandle(), Relay1WindowId));
+  auto checked = [&](UINT id) {
+    return SendMessageA(GetDlgItem(MainHandle(), static_cast<int>(id)), BM_GETCHECK, 0, 0);
+  };
+  EXPECT_EQ(checked(Relay1HysteresisId), 0);
+  EXPECT_EQ(checked(Relay1WindowId), 1);
+  EXPECT_EQ(checked(Relay2HysteresisId), 1);
+  EXPECT_EQ(Main().Relay1Mode, 1);
+  EXPECT_EQ(Main().Relay2Mode, 0);
+}
+
+TEST_F(LayoutTest, ClassIconIsTheConverterIcon) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  WNDCLASSA windowClass;
+  ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), "FwWindow", &windowClass));
+  EXPECT_EQ(windowClass.hIcon, LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)));
+  EXPECT_NE(windowClass.hIcon, LoadIconA(nullptr, IDI_APPLICATION));
+  EXPECT_EQ(PixelAt(MainHandle(), 5, 5), LightGrey);
+}
+
+}  // namespace
+}  // namespace consoletest

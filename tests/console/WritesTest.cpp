@@ -1,0 +1,261 @@
+// What the controls write: the boxes and the access check box with their exact frames, the
+// memory read and reset, and the relay settings read, written and shown as echoed.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/CheckBox.h"
+#include "framework/ComboBox.h"
+#include "framework/NumericEdit.h"
+#include "framework/ValueField.h"
+#include "tests/console/ConsoleFixture.h"
+
+namespace consoletest {
+namespace {
+
+using sim::ConverterState;
+using Bytes = std::vector<uint8_t>;
+
+struct BoxCase {
+  const char* Name;
+  UINT Id;
+  int Index;
+  Bytes Expected;
+};
+
+class BoxWriteTest : public ConsoleTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(BoxWriteTest, SendsTheChosenIndexOnceAndKeepsTheChoice) {
+  const BoxCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartConnected());
+  HWND box = GetDlgItem(MainHandle(), static_cast<int>(c.Id));
+  ASSERT_NO_FATAL_FAILURE(ChooseItem(box, c.Index));
+  const std::vector<int> codes = Codes();
+  ASSERT_FALSE(codes.empty());
+  const int code = c.Expected[1];
+  EXPECT_EQ(codes.front(), code);
+  EXPECT_EQ(FramesOf(code).at(0), c.Expected);
+  if (c.Id != FormatBoxId) {
+    EXPECT_EQ(codes.size(), 1u);
+  }
+  EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), c.Index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, BoxWriteTest,
+    ::testing::Values(BoxCase{"Filter", FilterBoxId, 7, Frame(57, {7, 0})},
+                      BoxCase{"FilterThirty", FilterBoxId, 30, Frame(57, {30, 0})},
+                      BoxCase{"MeasureMode", MeasureModeBoxId, 3, Frame(59, {3})},
+                      BoxCase{"DisplayMode", DisplayModeBoxId, 0, Frame(60, {0})},
+                      BoxCase{"Format", FormatBoxId, 2, Frame(58, {2})}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST_F(ConsoleTest, ArrowKeysThroughTheFilterWriteEveryValuePassed) {
+  ASSERT_NO_FATAL_FAILURE(StartConnected());  // filter 5
+  SetFocus(Main().FilterBox->Handle);
+  platform::PressKey(VK_DOWN);
+  platform::PressKey(VK_DOWN);
+  platform::PressKey(VK_UP);
+  EXPECT_EQ(FramesOf(57),
+            (std::vector<Bytes>{Frame(57, {6, 0}), Frame(57, {7, 0}), Frame(57, {6, 0})}));
+}
+
+TEST_F(ConsoleTest, FailedBoxWriteKeepsTheUsersChoice) {
+  ASSERT_NO_FATAL_FAILURE(StartConnected());
+  Sim().SetFault(59, sim::Fault{sim::FaultKind::Negative, {}});
+  ASSERT_NO_FATAL_FAILURE(ChooseItem(Main().MeasureModeBox, 0));
+  EXPECT_EQ(Main().MeasureModeBox->GetSelIndex(), 0);
+  EXPECT_EQ(Codes(), (std::vector<int>{59}));
+}
+
+TEST_F(ConsoleTest, ParametersBoxWritesOneMinusItsState) {
+  ASSERT_NO_FATAL_FAILURE(StartConnected());  // access 0: the box is ticked
+  ASSERT_EQ(Main().ParametersCheck->GetCheck(), 1);
+  Click(Main().ParametersCheck->Handle);
+  Click(Main().ParametersCheck->Handle);
+  EXPECT_EQ(FramesOf(61), (std::vector<Bytes>{Frame(61, {1}), Frame(61, {0})}));
+  EXPECT_EQ(Sim().StateCopy().ParamLock, 0);
+}
+
+TEST_F(ConsoleTest, MemoryButtonsReadAndResetWithTheirFrames) {
+  ConverterState state = sim::DefaultState();
+  state.MemoryTracks = false;
+  state.MemoryMin = -5;
+  state.MemoryMax = 1234;
+  ASSERT_NO_FATAL_FAILURE(StartConnected(state));
+  Sim().WithState([](ConverterState& s) {
+    s.MemoryMin = -7;
+    s.MemoryMax = 40;
+  });
+  Click(GetDlgItem(MainHandle(), ReadMemoryButtonId));
+  EXPECT_EQ(Codes(), (std::vector<int>{41, 40}));
+  EXPECT_EQ(Text(Main().MinimumField->Handle), "-0.7");
+  EXPECT_EQ(Text(Main().MaximumField->Handle), "4.0");
+  ClearLog();
+  Click(GetDlgItem(MainHandle(), ResetMemoryButtonId));
+  EXPECT_EQ(FramesOf(41), (std::vector<Bytes>{Frame(41, {0, 0})}));
+  EXPECT_EQ(FramesOf(40), (std::vector<Bytes>{{0x01, 0x28, 0x02, 0x00, 0x00, 0xD5}}));
+  EXPECT_EQ(Codes(), (std::vector<int>{41, 40}));
+  // The fields show what the replies say the memory holds after the reset.
+  auto replyWord = [&](int code) {
+    const std::vector<sim::LogEntry> log = Sim().Log();
+    for (std::size_t i = 0; i + 1 < log.size(); ++i) {
+      if (log[i].Dir == sim::LogEntry::Direction::Received && log[i].Code == code &&
+          log[i + 1].Dir == sim::LogEntry::Direction::Sent && log[i + 1].Bytes.size() == 5)
+        return static_cast<int16_t>(log[i + 1].Bytes[2] | (log[i + 1].Bytes[3] << 8));
+    }
+    ADD_FAILURE() << "no reply to " << code;
+    return int16_t{0};
+  };
+  auto oneDecimal = [](int16_t counts) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%d.%d", counts < 0 ? "-" : "", std::abs(counts) / 10,
+                  std::abs(counts) % 10);
+    return std::string(text);
+  };
+  EXPECT_EQ(Text(Main().MinimumField->Handle), oneDecimal(replyWord(41)));
+  EXPECT_EQ(Text(Main().MaximumField->Handle), oneDecimal(replyWord(40)));
+}
+
+TEST_F(ConsoleTest, FailedMemoryReadKeepsTheField) {
+  ConverterState state = sim::DefaultState();
+  state.MemoryTracks = false;
+  state.MemoryMin = 11;
+  state.MemoryMax = 22;
+  ASSERT_NO_FATAL_FAILURE(StartConnected(state));
+  Sim().WithState([](ConverterState& s) { s.MemoryMin = s.MemoryMax = 99; });
+  Sim().SetFault(41, sim::Fault{sim::FaultKind::NoAnswer, {}});
+  Click(GetDlgItem(MainHandle(), ReadMemoryButtonId));
+  EXPECT_EQ(Text(Main().MinimumField->Handle), "1.1");
+  EXPECT_EQ(Text(Main().MaximumField->Handle), "9.9");
+}
+
+bool Checked(HWND main, UINT id) {
+  return SendMessageA(GetDlgItem(main, static_cast<int>(id)), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+std::vector<std::string> RelayTexts(MainWindow& w, int relay) {
+  NumericEdit* e[4] = {w.Relay1OnValueEdit, w.Relay1OnDelayEdit, w.Relay1OffValueEdit,
+                       w.Relay1OffDelayEdit};
+  if (relay == 2) {
+    e[0] = w.Relay2OnValueEdit;
+    e[1] = w.Relay2OnDelayEdit;
+    e[2] = w.Relay2OffValueEdit;
+    e[3] = w.Relay2OffDelayEdit;
+  }
+  return {Text(e[0]->Handle), Text(e[1]->Handle), Text(e[2]->Handle), Text(e[3]->Handle)};
+}
+
+TEST_F(ConsoleTest, RelaysAreShownAsRead) {
+  ConverterState state = sim::DefaultState();
+  state.Relay1 = {-5, 450, 0, 65535, 0};
+  state.Relay2 = {1000, -32768, 2, 7, 1};
+  ASSERT_NO_FATAL_FAILURE(StartConnected(state));  // format 1
+  EXPECT_EQ(RelayTexts(Main(), 1), (std::vector<std::string>{"-0.5", "0", "45.0", "65535"}));
+  EXPECT_EQ(RelayTexts(Main(), 2), (std::vector<std::string>{"100.0", "2", "-3276.8", "7"}));
+  EXPECT_TRUE(Checked(MainHandle(), Relay1HysteresisId));
+  EXPECT_FALSE(Checked(MainHandle(), Relay1WindowId));
+  EXPECT_FALSE(Checked(MainHandle(), Relay2HysteresisId));
+  EXPECT_TRUE(Checked(MainHandle(), Relay2WindowId));
+  EXPECT_EQ(Main().Relay1Mode, 0);
+  EXPECT_EQ(Main().Relay2Mode, 1);
+}
+
+struct RelayWriteCase {
+  const char* Name;
+  int Relay;
+  uint8_t Format;
+  std::vector<std::string> Typed;  // on value, on delay, off value, off delay
+  Bytes Record;                    // the 9 bytes sent
+};
+
+class RelayWriteTest : public ConsoleTest, public ::testing::WithParamInterface<RelayWriteCase> {};
+
+TEST_P(RelayWriteTest, SendsTheRecordOfTheEdits) {
+  const RelayWriteCase& c = GetParam();
+  ConverterState state = sim::DefaultState();
+  state.DisplayFormat = c.Format;
+  state.Relay1 = {0, 0, 0, 0, 1};
+  state.Relay2 = {0, 0, 0, 0, 0};
+  ASSERT_NO_FATAL_FAILURE(StartConnected(state));
+  MainWindow& w = Main();
+  NumericEdit* edits[2][4] = {
+      {w.Relay1OnValueEdit, w.Relay1OnDelayEdit, w.Relay1OffValueEdit, w.Relay1OffDelayEdit},
+      {w.Relay2OnValueEdit, w.Relay2OnDelayEdit, w.Relay2OffValueEdit, w.Relay2OffDelayEdit}};
+  for (int i = 0; i < 4; ++i) TypeInto(edits[c.Relay - 1][i]->Handle, c.Typed[i]);
+  ClearLog();
+  Click(GetDlgItem(MainHandle(), c.Relay == 1 ? Relay1WriteId : Relay2WriteId));
+  const int code = c.Relay == 1 ? 53 : 54;
+  EXPECT_EQ(Codes(), (std::vector<int>{code}));
+  EXPECT_EQ(FramesOf(code).at(0), Frame(code, c.Record));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RelayWriteTest,
+                         ::testing::Values(RelayWriteCase{"OneDecimal",
+                                                          1,
+                                                          1,
+                                                          {"12.5", "300", "-0.5", "7"},
+                                                          {0x7D, 0x00, 0xFB, 0xFF, 0x2C, 0x01, 0x07,
+                                                           0x00, 0x01}},
+                                           RelayWriteCase{"DelayKeepsItsLowSixteenBits",
+                                                          2,
+                                                          0,
+                                                          {"1", "65536", "2", "65537"},
+                                                          {1, 0, 2, 0, 0, 0, 1, 0, 0}},
+                                           RelayWriteCase{"TextThatIsNoNumberSendsZero",
+                                                          2,
+                                                          2,
+                                                          {"abc", "", "12,5", "9"},
+                                                          {0, 0, 0, 0, 0, 0, 9, 0, 0}},
+                                           RelayWriteCase{"ValueBeyondSixteenBitsKeepsTheLowBits",
+                                                          1,
+                                                          0,
+                                                          {"40000", "1", "-1", "2"},
+                                                          {0x40, 0x9C, 0xFF, 0xFF, 1, 0, 2, 0, 1}}),
+                         [](const auto& info) { return info.param.Name; });
+
+TEST_F(ConsoleTest, RelayWriteShowsTheRecordTheConverterEchoes) {
+  ConverterState state = sim::DefaultState();
+  state.ClampRelays = sim::RelayClamp{-100, 300};
+  ASSERT_NO_FATAL_FAILURE(StartConnected(state));  // format 1
+  TypeInto(Main().Relay1OnValueEdit->Handle, "45.6");
+  TypeInto(Main().Relay1OffValueEdit->Handle, "-20.0");
+  Click(GetDlgItem(MainHandle(), Relay1WriteId));
+  EXPECT_EQ(Text(Main().Relay1OnValueEdit->Handle), "30.0");
+  EXPECT_EQ(Text(Main().Relay1OffValueEdit->Handle), "-10.0");
+  EXPECT_EQ(Sim().StateCopy().Relay1.OnValue, 300);
+}
+
+TEST_F(ConsoleTest, FailedRelayWriteLeavesTheEntries) {
+  ASSERT_NO_FATAL_FAILURE(StartConnected());
+  Sim().SetFault(53, sim::Fault{sim::FaultKind::Negative, {}});
+  TypeInto(Main().Relay1OnValueEdit->Handle, "1.23");
+  Click(GetDlgItem(MainHandle(), Relay1WriteId));
+  EXPECT_EQ(Text(Main().Relay1OnValueEdit->Handle), "1.23");
+}
+
+TEST_F(ConsoleTest, RelayModeTwoClearsBothButtonsAndIsWrittenBackAsTwo) {
+  ConverterState state = sim::DefaultState();
+  state.Relay1 = {10, 5, 1, 1, 2};
+  ASSERT_NO_FATAL_FAILURE(StartConnected(state));
+  EXPECT_FALSE(Checked(MainHandle(), Relay1HysteresisId));
+  EXPECT_FALSE(Checked(MainHandle(), Relay1WindowId));
+  Click(GetDlgItem(MainHandle(), Relay1WriteId));
+  ASSERT_EQ(FramesOf(53).size(), 1u);
+  EXPECT_EQ(DataOf(FramesOf(53)[0]).at(8), 2);
+}
+
+TEST_F(ConsoleTest, RadioButtonsChooseTheModeThatIsWritten) {
+  ASSERT_NO_FATAL_FAILURE(StartConnected());  // relay 1 hysteresis, relay 2 window
+  Click(GetDlgItem(MainHandle(), Relay1WindowId));
+  Click(GetDlgItem(MainHandle(), Relay2HysteresisId));
+  EXPECT_TRUE(Codes().empty()) << "the radio buttons send nothing";
+  Click(GetDlgItem(MainHandle(), Relay1WriteId));
+  Click(GetDlgItem(MainHandle(), Relay2WriteId));
+  EXPECT_EQ(DataOf(FramesOf(53).at(0)).at(8), 1);
+  EXPECT_EQ(DataOf(FramesOf(54).at(0)).at(8), 0);
+}
+
+}  // namespace
+}  // namespace consoletest
