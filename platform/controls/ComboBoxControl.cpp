@@ -535,11 +535,37 @@ void OnDestroy(HWND window, ComboBoxState* state) {
   States().Remove(window);
 }
 
+// A new font gives new rows, and the closed box follows their height.
 LRESULT SetFont(HWND window, ComboBoxState* state, WPARAM font, LPARAM redraw) {
   state->Font = reinterpret_cast<HFONT>(font);
-  if (state->Edit != nullptr) SendMessageA(state->Edit, WM_SETFONT, font, redraw);
+  {
+    FontUse measure(window, state->Font);
+    state->ItemHeight = LineHeight(measure.Dc);
+  }
+  RECT box;
+  GetWindowRect(window, &box);
+  SetWindowPos(window, nullptr, 0, 0, box.right - box.left, state->ItemHeight + 8,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (state->Edit != nullptr) {
+    RECT field = FieldRect(window);
+    MoveWindow(state->Edit, field.left + 1, field.top + 1, field.right - field.left - 2,
+               field.bottom - field.top - 2, FALSE);
+    SendMessageA(state->Edit, WM_SETFONT, font, redraw);
+  }
   if (redraw) Repaint(window);
   return 0;
+}
+
+// The wheel turns the open list; on the closed box it does nothing, so that a wheel turned
+// over the window never changes a setting by accident.
+void OnWheel(ComboBoxState* state, WPARAM wParam) {
+  if (!state->Dropped || state->List == nullptr) return;
+  int delta = static_cast<SHORT>(HIWORD(wParam));
+  int visible = VisibleRows(state);
+  int top = std::clamp(state->ListTop - delta / 40, 0, MaxTop(state->Items.Count(), visible));
+  if (top == state->ListTop) return;
+  state->ListTop = top;
+  RepaintList(state);
 }
 
 // ---- painting ------------------------------------------------------------------------------
@@ -709,6 +735,9 @@ LRESULT ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_COMMAND:
       return OnCommand(window, state, wParam, lParam);
+    case WM_MOUSEWHEEL:
+      OnWheel(state, wParam);
+      return 0;
     case EM_SETSEL:
       return SetEditSelection(state,
                               MAKELPARAM(static_cast<WORD>(wParam), static_cast<WORD>(lParam)));

@@ -345,3 +345,31 @@ TEST_F(EditTest, AMultiLineFieldTakesEnterAndMovesBetweenLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A subclass as the framework makes one: the control's procedure is replaced and the old one
+// is called through CallWindowProcA, with nothing but the handle to go by.
+WNDPROC previousProcedure = nullptr;
+int messagesSeen = 0;
+
+LRESULT Forward(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ++messagesSeen;
+  return CallWindowProcA(previousProcedure, window, message, wParam, lParam);
+}
+
+TEST_F(EditTest, ASubclassedFieldStillFindsItsState) {
+  HWND edit = AddEdit(kSingleLine | ES_NUMBER);
+  previousProcedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongA(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&Forward)));
+  ASSERT_NE(previousProcedure, nullptr);
+  host.Type("1x2");
+  EXPECT_EQ(TextOf(edit), "12");
+  EXPECT_GT(messagesSeen, 3);
+  EXPECT_EQ(host.Count(edit, EN_CHANGE), 2);
+  SendMessageA(edit, EM_LIMITTEXT, 2, 0);
+  host.Type("3");
+  EXPECT_EQ(TextOf(edit), "12");
+}
+
+}  // namespace
