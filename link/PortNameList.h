@@ -1,0 +1,41 @@
+// The serial port names the system has registered, read once from the serial device map and
+// kept sorted so that short names come first (COM2 before COM10), without duplicates.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Shorter names first; names of one length in byte order (unsigned). Negative, 0 or positive.
+int ComparePortNames(const char* a, const char* b);
+
+class PortNameList {
+ public:
+  static constexpr int InitialRoom = 10;
+  static constexpr int GrowBy = 5;
+
+  PortNameList();  // Init: empty, then ReadPortNames
+  PortNameList(const PortNameList&) = delete;
+  PortNameList& operator=(const PortNameList&) = delete;
+  virtual ~PortNameList() = default;
+
+  virtual void Done();  // frees the names
+  void Free();
+  // The order the list keeps.
+  virtual int Compare(const char* a, const char* b) const;
+
+  // Adds an owned copy of name at its sorted place. False (nothing added) for a name that
+  // compares equal to one listed, or for an empty or null name.
+  bool Insert(const char* name);
+  // Adds the port names of the serial device map.
+  void ReadPortNames();
+
+  int GetCount() const { return static_cast<int>(Names.size()); }
+  // The name at index, or null past the end.
+  const char* At(int index) const;
+
+ private:
+  // Binary search: true when found; index is the match or the insertion place.
+  bool Search(const char* name, int& index) const;
+
+  std::vector<std::string> Names;
+};

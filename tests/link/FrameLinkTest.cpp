@@ -1,0 +1,252 @@
+// The frame protocol over a real pseudo-terminal: the frames byte for byte, every failure of
+// the reply reader with its purge (or none), and the edge cases of the reply hunt.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+
+#include "tests/link/LinkFixture.h"
+
+namespace {
+
+using namespace testing_pty;
+using Clock = std::chrono::steady_clock;
+
+TEST_F(LinkFixture, RequestsGoOnTheWireByteForByte) {
+  peer_.Silence();
+  peer_.Silence();
+  peer_.Silence();
+  std::uint8_t lock = 0x01;
+  std::uint16_t word = 0;
+  EXPECT_EQ(link_.Identify(), nullptr);
+  EXPECT_FALSE(link_.WriteByte(CommandCode::ParamLock, lock));
+  EXPECT_FALSE(link_.WriteWord(CommandCode::MemoryMax, word));
+  ASSERT_TRUE(peer_.WaitForRequests(3));
+  const std::vector<Bytes> expected = {
+      {0x01, 0x21, 0x00, 0xDE},
+      {0x01, 0x3D, 0x01, 0x01, 0xC0},
+      {0x01, 0x28, 0x02, 0x00, 0x00, 0xD5},
+  };
+  EXPECT_EQ(peer_.Requests(), expected);
+}
+
+TEST_F(LinkFixture, WorkedRepliesAreAcceptedWithTheirValues) {
+  peer_.Reply({0x06, 0x01, 0x02, 0xF7});
+  peer_.Reply({0x06, 0x02, 0x02, 0x01, 0xF5});
+  peer_.Reply({0x06, 0x04, 0x00, 0x00, 0xC0, 0x3F, 0xF7});
+  peer_.Reply({0x15, 0xEB});
+  std::uint8_t byte = 0;
+  std::uint16_t word = 0;
+  std::uint32_t bits = 0;
+  ASSERT_TRUE(link_.ReadByte(CommandCode::DisplayFormat, byte));
+  EXPECT_EQ(byte, 0x02);
+  ASSERT_TRUE(link_.ReadWord(CommandCode::FirmwareVersion, word));
+  EXPECT_EQ(word, 0x0102);
+  ASSERT_TRUE(link_.ReadLong(CommandCode::MeasureLow, bits));
+  EXPECT_EQ(std::bit_cast<float>(bits), 1.5f);
+  byte = 0x77;
+  EXPECT_FALSE(link_.ReadByte(CommandCode::DisplayFormat, byte));
+  EXPECT_EQ(byte, 0x77);
+}
+
+// Every way a reply can fail, each followed by a second request that the converter leaves
+// unanswered: bytes left on the line are taken by it unless the first reply purged them.
+TEST_F(LinkFixture, EachReplyFailureIsRefusedAndPurgedOrNotAsItShould) {
+  const Bytes leftover = AckFrame({0x05});
+  struct Row {
+    const char* what;
+    Bytes reply;
+    Bytes trailing;  // sent in the same write, right after the reply
+    bool accepted;
+    bool purged;
+  };
+  const Row rows[] = {
+      {"no reply at all", {}, {}, false, false},
+      {"noise, then silence", {0x00, 0x41, 0xFF}, {}, false, false},
+      {"well-formed negative reply", NakFrame, leftover, false, false},
+      {"reply stops after its 0x06", {0x06}, {}, false, true},
+      {"reply stops inside its body", {0x06, 0x04, 0x00, 0x00}, {}, false, true},
+      {"positive reply, checksum wrong", {0x06, 0x01, 0x02, 0x00}, leftover, false, true},
+      {"negative reply, checksum wrong", {0x15, 0x00}, leftover, false, true},
+      {"positive reply of another length", AckFrame({0x02, 0x01}), leftover, false, false},
+      {"length beyond what the frame holds", {0x06, 0xFF, 0x00, 0x00}, leftover, false, true},
+      {"length one past the frame", {0x06, 62}, leftover, false, true},
+      {"good reply", AckFrame({0x02}), leftover, true, false},
+  };
+  std::size_t request = 0;
+  for (const Row& row : rows) {
+    peer_.Reply(Join(row.reply, row.trailing));
+    peer_.Silence();
+    std::uint8_t v = 0x77;
+    EXPECT_EQ(link_.ReadByte(CommandCode::InputWiring, v), row.accepted) << row.what;
+    EXPECT_EQ(v, row.accepted ? 0x02 : 0x77) << row.what << ": the value on failure is kept";
+
+    std::uint8_t next = 0x77;
+    bool tookLeftover = link_.ReadByte(CommandCode::InputWiring, next);
+    ASSERT_TRUE(peer_.WaitForRequests(request + 2)) << row.what;
+    EXPECT_EQ(peer_.PurgedAfterRequest(request), row.purged) << row.what;
+    bool leftoverThere = !row.trailing.empty() && !row.purged;
+    EXPECT_EQ(tookLeftover, leftoverThere) << row.what;
+    if (leftoverThere) {
+      EXPECT_EQ(next, 0x05) << row.what;
+    }
+    request += 2;
+  }
+}
+
+TEST_F(LinkFixture, AClosedPortFailsAtOnceWithoutWriting) {
+  link_.Close();
+  peer_.Reply(AckFrame({0x02}));
+  std::uint8_t v = 0x77;
+  auto start = Clock::now();
+  EXPECT_FALSE(link_.ReadByte(CommandCode::InputWiring, v));
+  EXPECT_LT(MillisecondsSince(start), 50);
+  EXPECT_EQ(v, 0x77);
+  EXPECT_FALSE(peer_.WaitForRequests(1, 100)) << "a closed port wrote a request";
+}
+
+TEST_F(LinkFixture, NoiseBeforeTheReplyIsSkipped) {
+  // The rest of an earlier reply and line noise, then the reply itself.
+  peer_.Reply(Join({0x02, 0xF7, 0x00, 0xFF, 0x41, 0x01}, AckFrame({0x34, 0x12})));
+  std::uint16_t v = 0;
+  ASSERT_TRUE(link_.ReadWord(CommandCode::Filter, v));
+  EXPECT_EQ(v, 0x1234);
+}
+
+TEST_F(LinkFixture, NoiseThatTricklesEachWithinTheReadTimeoutStillEndsTheHunt) {
+  // One noise byte every 150 ms would restart the 200 ms wait for ever; the hunt's own bound
+  // ends it.
+  std::atomic<bool> done{false};
+  std::thread noise([&] {
+    while (!done) {
+      peer_.SendNow({0x55});
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+  });
+  std::uint8_t v = 0x77;
+  auto start = Clock::now();
+  bool ok = link_.ReadByte(CommandCode::InputWiring, v);
+  double ms = MillisecondsSince(start);
+  done = true;
+  noise.join();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(v, 0x77);
+  EXPECT_GE(ms, FrameLink::HuntTimeLimitMs - 10);
+  EXPECT_LT(ms, FrameLink::HuntTimeLimitMs + 400);
+}
+
+TEST_F(LinkFixture, AFloodOfZerosAtLineRateEndsTheHuntAfterItsByteBound) {
+  // 9600 bit/s: a byte about every millisecond.
+  std::atomic<bool> done{false};
+  std::thread flood([&] {
+    auto next = Clock::now();
+    while (!done) {
+      peer_.SendNow({0x00});
+      next += std::chrono::microseconds(1042);
+      std::this_thread::sleep_until(next);
+    }
+  });
+  std::uint8_t v = 0x77;
+  auto start = Clock::now();
+  bool ok = link_.ReadByte(CommandCode::InputWiring, v);
+  double ms = MillisecondsSince(start);
+  done = true;
+  flood.join();
+  EXPECT_FALSE(ok);
+  EXPECT_LT(ms, 800) << "the flood held the transfer";
+  // A flood with no pause at all ends as soon as the bound is reached.
+  peer_.SendNow(Bytes(3000, 0x00));  // fits the terminal's queue, so the write returns
+  start = Clock::now();
+  EXPECT_FALSE(link_.ReadByte(CommandCode::InputWiring, v));
+  EXPECT_LT(MillisecondsSince(start), 150);
+}
+
+TEST_F(LinkFixture, ALateReplyIsTakenByTheNextRequestWhenItsLengthMatches) {
+  // The reply to the first request comes 100 ms after that request gave up.
+  peer_.Reply(AckFrame({0x09}), 300);
+  peer_.Silence();
+  std::uint8_t first = 0x77, second = 0x77;
+  EXPECT_FALSE(link_.ReadByte(CommandCode::DisplayMode, first));
+  EXPECT_TRUE(link_.ReadByte(CommandCode::MeasureMode, second)) << "replies carry no command code";
+  EXPECT_EQ(first, 0x77);
+  EXPECT_EQ(second, 0x09);
+}
+
+TEST_F(LinkFixture, ALoneAckFailsOnceTheLengthReadHasTimedOut) {
+  peer_.Reply({0x06});
+  std::uint8_t v = 0;
+  auto start = Clock::now();
+  EXPECT_FALSE(link_.ReadByte(CommandCode::InputWiring, v));
+  double ms = MillisecondsSince(start);
+  EXPECT_GE(ms, 190);
+  EXPECT_LT(ms, 380);
+}
+
+TEST_F(LinkFixture, AFailedWriteLeavesTheValueSentAndAGoodOneTakesTheReply) {
+  peer_.Reply(NakFrame);
+  peer_.Reply(NakFrame);
+  peer_.Reply(NakFrame);
+  peer_.Reply(AckFrame({0x03}));
+  peer_.Reply(AckFrame({0x10, 0x00}));
+  peer_.Reply(AckFrame({0x01, 0x02, 0x03, 0x04}));
+  std::uint8_t b = 0x42;
+  std::uint16_t w = 0xBEEF;
+  std::uint32_t l = 0xDEADBEEF;
+  EXPECT_FALSE(link_.WriteByte(CommandCode::LinDegree, b));
+  EXPECT_FALSE(link_.WriteWord(CommandCode::Filter, w));
+  EXPECT_FALSE(link_.WriteLong(CommandCode::MeasureLow, l));
+  EXPECT_EQ(b, 0x42);
+  EXPECT_EQ(w, 0xBEEF);
+  EXPECT_EQ(l, 0xDEADBEEFu);
+  EXPECT_TRUE(link_.WriteByte(CommandCode::LinDegree, b));
+  EXPECT_TRUE(link_.WriteWord(CommandCode::Filter, w));
+  EXPECT_TRUE(link_.WriteLong(CommandCode::MeasureLow, l));
+  EXPECT_EQ(b, 0x03);
+  EXPECT_EQ(w, 0x0010);
+  EXPECT_EQ(l, 0x04030201u);
+  ASSERT_TRUE(peer_.WaitForRequests(6));
+  auto requests = peer_.Requests();
+  EXPECT_EQ(requests[0], RequestFrame(51, {0x42}));
+  EXPECT_EQ(requests[1], RequestFrame(57, {0xEF, 0xBE}));
+  EXPECT_EQ(requests[2], RequestFrame(49, {0xEF, 0xBE, 0xAD, 0xDE}));
+}
+
+TEST_F(LinkFixture, TheLargestFramesFitTheFrameBuffer) {
+  // A reply of 61 data bytes (the most Frame holds) is read whole; a 60-byte request is sent.
+  Bytes data(61);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i + 1);
+  peer_.Reply(AckFrame(data));
+  link_.SendRequest(CommandCode::LinTable, 0);
+  ASSERT_TRUE(link_.ReceiveReply(61));
+  EXPECT_EQ(std::memcmp(&link_.Frame[2], data.data(), 61), 0);
+
+  for (int i = 0; i < 60; ++i) link_.Frame[3 + i] = static_cast<BYTE>(0xA0 + i);
+  peer_.Silence();
+  link_.SendRequest(CommandCode::LinTable, 60);
+  EXPECT_FALSE(link_.ReceiveReply(40));
+  ASSERT_TRUE(peer_.WaitForRequests(2));
+  Bytes sent(60);
+  for (int i = 0; i < 60; ++i)
+    sent[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0xA0 + i);
+  EXPECT_EQ(peer_.Requests()[1], RequestFrame(52, sent));
+}
+
+TEST(FrameLinkOpen, NamesLongOrShortOpenAndAnEmptyNameChangesNothing) {
+  ScriptedConverter peer;
+  ASSERT_TRUE(peer.Ok());
+  DeviceLink link;
+  EXPECT_FALSE(link.Open(""));
+  EXPECT_FALSE(link.Open(nullptr));
+  EXPECT_FALSE(link.Port->IsOpen());
+  ASSERT_TRUE(link.Open(peer.PortName().c_str())) << "a sub-folder name such as pts/12";
+  EXPECT_FALSE(link.Open("")) << "an empty name fails";
+  EXPECT_TRUE(link.Port->IsOpen()) << "and leaves the open port open";
+  peer.Reply(AckFrame({0x02}));
+  std::uint8_t v = 0;
+  EXPECT_TRUE(link.ReadByte(CommandCode::InputWiring, v));
+  // A name that does not open closes the port it held.
+  EXPECT_FALSE(link.Open("ttyNOSUCHPORT12345"));
+  EXPECT_FALSE(link.Port->IsOpen());
+}
+
+}  // namespace
