@@ -37,7 +37,13 @@ class RequestParser {
   static uint8_t Checksum(const uint8_t* bytes, size_t count);
 
  private:
+  void Take(uint8_t byte, Clock::time_point now, std::vector<FrameEvent>& out);
+  void GiveUp(FrameEvent::Kind why, Clock::time_point now, std::vector<FrameEvent>& out);
   void FlushNoise(std::vector<FrameEvent>& out);
+
+  // A long run of noise is reported in pieces, so a line that only sends noise costs bounded
+  // memory.
+  static constexpr size_t MaxNoiseRun = 256;
 
   std::chrono::milliseconds Gap;
   std::vector<uint8_t> Partial;
@@ -45,6 +51,7 @@ class RequestParser {
   Clock::time_point LastByte;
   std::vector<uint8_t> Noise;
   Clock::time_point NoiseFirst;
+  bool Rescanning = false;
 };
 
 }  // namespace sim

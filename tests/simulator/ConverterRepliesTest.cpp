@@ -272,6 +272,17 @@ TEST_F(ConverterReplies, BadFramesGetNoAnswerAndTheNextFrameIsAnswered) {
   EXPECT_EQ(HexText(Line->ReadUntilQuiet(milliseconds(250))), "") << "incomplete frame";
   EXPECT_EQ(Line->Exchange(45), (Bytes{0x06, 0x01, 0x02, 0xF7}));
   EXPECT_EQ(Simulator.StateCopy().ParamLock, 0);
+
+  // A stray start byte just before a request: the converter hunts again behind it.
+  Bytes stray{0x01};
+  const Bytes request = RequestFrame(45);
+  stray.insert(stray.end(), request.begin(), request.end());
+  ASSERT_TRUE(Line->Write(stray));
+  EXPECT_EQ(Line->ReadReply(), (Bytes{0x06, 0x01, 0x02, 0xF7})) << "request behind a stray 01";
+  // A flood of noise does not hold the converter up.
+  ASSERT_TRUE(Line->Write(Bytes(3000, 0x00)));
+  EXPECT_EQ(Line->Exchange(45), (Bytes{0x06, 0x01, 0x02, 0xF7})) << "request after a flood";
+  EXPECT_EQ(Simulator.RequestCodes(), (std::vector<int>{45, 45, 45, 45}));
 }
 
 }  // namespace

@@ -350,6 +350,10 @@ TEST(SimulatorPorts, FolderThatIsNotTheUsersIsNotUsed) {
   ASSERT_EQ(symlink("/tmp", zavix.c_str()), 0);
   EXPECT_FALSE(sim::VirtualPortsDirectory().has_value());
   unlink(zavix.c_str());
+  ASSERT_EQ(mkdir(zavix.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(zavix.c_str(), 0777), 0);
+  EXPECT_FALSE(sim::VirtualPortsDirectory().has_value()) << "a folder others may write to";
+  ASSERT_EQ(chmod(zavix.c_str(), 0700), 0);
   const std::optional<std::string> ports = sim::VirtualPortsDirectory();
   ASSERT_TRUE(ports.has_value());
   EXPECT_EQ(*ports, zavix + "/ports");
