@@ -140,7 +140,8 @@ std::string XvfbSession::WindowTitle(Window window) {
   return title;
 }
 
-std::optional<Window> XvfbSession::FindWindow(const std::string& title, int timeoutMs) {
+std::optional<Window> XvfbSession::FindTopLevel(
+    const std::function<bool(Window, const XWindowAttributes&)>& matches, int timeoutMs) {
   long deadline = NowMs() + timeoutMs;
   for (;;) {
     Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
@@ -150,7 +151,7 @@ std::optional<Window> XvfbSession::FindWindow(const std::string& title, int time
       for (unsigned i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display_, children[i], &attributes)) continue;
-        if (attributes.map_state == IsViewable && WindowTitle(children[i]) == title) {
+        if (attributes.map_state == IsViewable && matches(children[i], attributes)) {
           found = children[i];
         }
       }
@@ -159,6 +160,18 @@ std::optional<Window> XvfbSession::FindWindow(const std::string& title, int time
     if (found || NowMs() >= deadline) return found;
     usleep(50000);
   }
+}
+
+std::optional<Window> XvfbSession::FindWindow(const std::string& title, int timeoutMs) {
+  return FindTopLevel(
+      [&](Window window, const XWindowAttributes&) { return WindowTitle(window) == title; },
+      timeoutMs);
+}
+
+std::optional<Window> XvfbSession::FindPopup(int timeoutMs) {
+  return FindTopLevel(
+      [](Window, const XWindowAttributes& attributes) { return attributes.override_redirect; },
+      timeoutMs);
 }
 
 bool XvfbSession::WaitForNoWindow(const std::string& title, int timeoutMs) {
@@ -192,14 +205,14 @@ Window XvfbSession::FocusedWindow() {
 }
 
 bool XvfbSession::Click(Window window, int x, int y, int button) {
-  return Run({"xdotool", "mousemove", "--sync", "--window", std::to_string(window),
-              std::to_string(x), std::to_string(y), "click", std::to_string(button)})
+  return Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+              std::to_string(y), "click", std::to_string(button)})
              .ExitCode == 0;
 }
 
 bool XvfbSession::MoveMouse(Window window, int x, int y) {
-  return Run({"xdotool", "mousemove", "--sync", "--window", std::to_string(window),
-              std::to_string(x), std::to_string(y)})
+  return Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+              std::to_string(y)})
              .ExitCode == 0;
 }
 

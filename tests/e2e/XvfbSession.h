@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,6 +48,8 @@ class XvfbSession {
   // ---- finding windows -------------------------------------------------------------------
   // The first mapped window whose title (UTF-8) is exactly `title`, waiting for it to appear.
   std::optional<Window> FindWindow(const std::string& title, int timeoutMs = 10000);
+  // The first mapped override-redirect window (a drop-down list, a menu), waiting for it.
+  std::optional<Window> FindPopup(int timeoutMs = 5000);
   // True once no window has that title any more.
   bool WaitForNoWindow(const std::string& title, int timeoutMs = 10000);
   std::string WindowTitle(Window window);
@@ -64,8 +67,10 @@ class XvfbSession {
   bool MoveMouse(Window window, int x, int y);
   // Key names as xdotool knows them: "Tab", "shift+Tab", "Escape", "Down", "Return".
   bool Key(const std::string& keys);
-  // UTF-8 text, typed key by key (letters the keyboard lacks are remapped by xdotool).
-  bool Type(const std::string& utf8, int delayMs = 60);
+  // UTF-8 text, typed key by key. xdotool types a letter the keyboard lacks by binding it to a
+  // spare key for half the delay, so the program has that long to look the key up: the
+  // default leaves room for a loaded machine.
+  bool Type(const std::string& utf8, int delayMs = 150);
   // The window manager's close box: a WM_DELETE_WINDOW client message to the window.
   bool SendDeleteWindow(Window window);
 
@@ -84,6 +89,8 @@ class XvfbSession {
 
  private:
   XvfbSession() = default;
+  std::optional<Window> FindTopLevel(
+      const std::function<bool(Window, const XWindowAttributes&)>& matches, int timeoutMs);
   std::optional<Surface> CaptureDrawable(Window window, int width, int height);
 
   int number_ = -1;
