@@ -52,8 +52,10 @@ TEST_F(SimulatorLine, EachFaultKindPutsItsBytesOnTheLine) {
   for (const FaultCase& c : cases) {
     Simulator.ClearFaults();
     Simulator.SetFault(34, c.What);
+    Simulator.ClearLog();
     ASSERT_TRUE(Line->Write(RequestFrame(34)));
-    EXPECT_EQ(HexText(Line->ReadUntilQuiet(milliseconds(250))), HexText(c.Expected)) << c.Name;
+    ASSERT_TRUE(Simulator.WaitForRequests(1, milliseconds(5000))) << c.Name;
+    EXPECT_EQ(HexText(Line->ReadUntilQuiet(milliseconds(100))), HexText(c.Expected)) << c.Name;
   }
   Simulator.ClearFaults();
   EXPECT_EQ(Line->Exchange(34), FirmwareReply) << "sound again without faults";
@@ -72,8 +74,10 @@ TEST_F(SimulatorLine, RefusedOrUnheardWritesChangeNothingOtherFaultsDo) {
     Simulator.WithState([](sim::ConverterState& s) { s.Filter = 5; });
     Simulator.ClearFaults();
     Simulator.SetFault(57, {c.Kind, {}}, 1);
+    Simulator.ClearLog();
     ASSERT_TRUE(Line->Write(RequestFrame(57, {9, 0})));
-    Line->ReadUntilQuiet(milliseconds(250));
+    ASSERT_TRUE(Simulator.WaitForRequests(1, milliseconds(5000)));
+    Line->ReadUntilQuiet(milliseconds(50));
     EXPECT_EQ(Simulator.StateCopy().Filter, c.Expected) << sim::FaultKindName(c.Kind);
   }
 }
@@ -102,7 +106,8 @@ TEST_F(SimulatorLine, CodeRulesGoBeforeCountRules) {
   Options.Faults.push_back({45, 0, {sim::FaultKind::Cut, 2}, 0});
   StartWith(Options);
   ASSERT_TRUE(Line->Write(RequestFrame(45)));
-  EXPECT_EQ(HexText(Line->ReadUntilQuiet(milliseconds(250))), "06 01 ");
+  ASSERT_TRUE(Simulator.WaitForRequests(1, milliseconds(5000)));
+  EXPECT_EQ(HexText(Line->ReadUntilQuiet(milliseconds(100))), "06 01 ");
   EXPECT_EQ(Line->Exchange(34), (Bytes{0x15, 0xEB}));
 }
 
