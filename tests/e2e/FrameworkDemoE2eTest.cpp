@@ -30,8 +30,8 @@ TEST(FrameworkDemoE2e, EveryControlKindAnswersAPerson) {
   auto found = session->FindWindow("Framework demo");
   ASSERT_TRUE(found);
   const Window window = *found;
-  printf("wait %d\n", session->WaitForPixel(window, 60, 190, 0xC0C0C0, 5000));
-  session->Screenshot(window, "/tmp/fwdemo-before.png");
+  // Painted: the face of the "Count" button is grey.
+  ASSERT_TRUE(session->WaitForPixel(window, 60, 190, 0xC0C0C0, 5000));
 
   // The value field (215, 150, 190 x 22) shows 0; "Count" sits at (10, 185, 90 x 26).
   ASSERT_TRUE(session->Click(window, 55, 198));

@@ -46,14 +46,20 @@ void DemoWindow::ChildNotify(WindowMessage& msg, UINT id) {
 
 void DemoWindow::CountPressed() {
   Value->SetInteger(++Presses);
+  if (Report) Report("count " + std::to_string(Presses));
 }
 
 void DemoWindow::CopyPressed() {
   Value->SetFixed(2, Number->GetFloat());
   char choice[32] = {};
   if (List->GetSelString(choice, sizeof choice - 1) > 0) Label->SetText(choice);
+  char shown[32] = {};
+  Value->GetText(shown, sizeof shown);
+  if (Report) Report(std::string("copy ") + shown + " " + choice);
 }
 
 void DemoApplication::NewMainWindow() {
-  MainWindow = new DemoWindow(Name);
+  auto* window = new DemoWindow(Name);
+  window->Report = Report;
+  MainWindow = window;
 }
