@@ -123,13 +123,11 @@ bool Simulator::OpenTerminal() {
   }
   tcflush(Slave, TCIOFLUSH);
   fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
-  // The watch tells when others open and close the line: when the last of them closes, what
-  // it left unread is dropped and its exclusive claim lifted, as a real port forgets both.
+  // The watch tells when others close the line, so that a closed console's exclusive claim
+  // and unread reply can be dropped (see WatchOpeners).
   Watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (Watch < 0 || inotify_add_watch(Watch, name, IN_OPEN | IN_CLOSE) < 0) {
-    Error = std::string("cannot watch ") + Device + ": " + std::strerror(errno);
-    return false;
-  }
+  if (Watch >= 0 && inotify_add_watch(Watch, name, IN_CLOSE) < 0) CloseFd(Watch);
+  // Without a watch the simulator still answers; a console's claim then outlives its close.
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
     Error = std::string("cannot make a pipe: ") + std::strerror(errno);
