@@ -457,3 +457,41 @@ TEST_F(Dialogs, ModalDialogClosesWithEscapeThroughItsCancelButton) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Dialogs, NavigationWorksInAnOrdinaryTopLevelWindow) {
+  HWND main = MakeTopLevel(0, 0, 300, 200);
+  HWND first = CreateWindowExA(0, ControlClass, nullptr, Stop, 5, 5, 50, 20, main,
+                               reinterpret_cast<HMENU>(101), nullptr, nullptr);
+  HWND second = CreateWindowExA(0, "Button", "Go", Stop | BS_PUSHBUTTON, 5, 30, 50, 20, main,
+                                reinterpret_cast<HMENU>(102), nullptr, nullptr);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  auto asDialog = [main](MSG& message) { return IsDialogMessageA(main, &message) != FALSE; };
+  SetFocus(first);
+  platform::InjectKey(VK_TAB, true);
+  platform::InjectKey(VK_TAB, false);
+  platform::PumpPending(asDialog);
+  EXPECT_EQ(GetFocus(), second);
+  Log().clear();
+  platform::InjectKey(VK_RETURN, true);
+  platform::InjectKey(VK_RETURN, false);
+  platform::PumpPending(asDialog);
+  auto pressed = Only(WM_COMMAND, main);
+  ASSERT_EQ(pressed.size(), 1u) << "Enter on a focused push button presses it";
+  EXPECT_EQ(LOWORD(pressed[0].WParam), 102);
+  EXPECT_EQ(reinterpret_cast<HWND>(pressed[0].LParam), second);
+  SetFocus(first);
+  Log().clear();
+  platform::InjectKey(VK_RETURN, true);
+  platform::PumpPending(asDialog);
+  pressed = Only(WM_COMMAND, main);
+  ASSERT_EQ(pressed.size(), 1u);
+  EXPECT_EQ(LOWORD(pressed[0].WParam), IDOK) << "elsewhere Enter is IDOK";
+  EXPECT_EQ(pressed[0].LParam, 0) << "there is no control 1";
+  platform::InjectKey(VK_RETURN, false);
+  platform::PumpPending(asDialog);
+}
+
+}  // namespace

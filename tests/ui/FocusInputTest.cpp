@@ -231,6 +231,45 @@ TEST_F(FocusInput, KeyStateFollowsInjectedKeys) {
   EXPECT_FALSE(IsWindow(top));
 }
 
+TEST_F(FocusInput, OwnedPopupsOnTopGetTheClickFirst) {
+  HWND top = MakeTopLevel(0, 0, 400, 300);
+  HWND field = MakeChild(top, 1, 10, 10, 100, 20);
+  SetFocus(field);
+  POINT at{20, 30};
+  ClientToScreen(top, &at);
+  // A list that drops down over the window: no caption, owned, declining activation.
+  HWND list = CreateWindowExA(WS_EX_TOOLWINDOW, RecordingClass, nullptr, WS_POPUP | WS_BORDER, at.x,
+                              at.y, 100, 80, field, nullptr, nullptr, nullptr);
+  ASSERT_EQ(GetWindow(list, GW_OWNER), top);
+  OnMessage(list, WM_MOUSEACTIVATE, [](HWND, WPARAM, LPARAM) { return MA_NOACTIVATE; });
+  ShowWindow(list, SW_SHOWNA);
+  EXPECT_EQ(GetActiveWindow(), top);
+  Log().clear();
+  platform::ClickAt(top, 30, 60);  // 10, 30 inside the list's client area (1 px border)
+  auto downs = ButtonDowns();
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(downs[0].Window, list);
+  EXPECT_EQ(downs[0].X, 9);
+  EXPECT_EQ(downs[0].Y, 29);
+  EXPECT_EQ(GetActiveWindow(), top) << "the list never takes the activation";
+  EXPECT_EQ(GetFocus(), field);
+  ShowWindow(list, SW_HIDE);
+  Log().clear();
+  platform::ClickAt(top, 30, 60);
+  ASSERT_EQ(ButtonDowns().size(), 1u);
+  EXPECT_EQ(ButtonDowns()[0].Window, top) << "a hidden popup takes nothing";
+}
+
+TEST_F(FocusInput, TheOwnerTakesTheActivationBackFromAnOwnedWindow) {
+  HWND owner = MakeTopLevel(0, 0, 400, 300);
+  HWND other = MakeTopLevel(500, 0, 100, 100);
+  HWND owned = MakeTopLevel(50, 50, 100, 100, WS_POPUP | WS_CAPTION | WS_VISIBLE, owner);
+  EXPECT_EQ(GetActiveWindow(), owned);
+  (void)other;
+  DestroyWindow(owned);
+  EXPECT_EQ(GetActiveWindow(), owner) << "not the window raised last before it";
+}
+
 TEST_F(FocusInput, CloseFromTheWindowManagerBecomesWmClose) {
   HWND top = MakeTopLevel(0, 0, 100, 100);
   bool closeSeen = false;
