@@ -78,6 +78,42 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
+// What a fault does to a good reply: its bytes, or the time it goes out.
+void DamageReply(const Fault& fault, std::vector<uint8_t>& reply,
+                 std::chrono::steady_clock::time_point& start) {
+  const int arg = fault.Arg.value_or(-1);
+  switch (fault.Kind) {
+    case FaultKind::NoAnswer:
+    case FaultKind::Negative:
+      break;
+    case FaultKind::BadChecksum:
+      reply.back() = static_cast<uint8_t>(reply.back() + 1);
+      break;
+    case FaultKind::Cut:
+      reply.resize(std::min(reply.size(), static_cast<size_t>(arg < 0 ? 1 : arg)));
+      break;
+    case FaultKind::Noise: {
+      std::vector<uint8_t> noisy;
+      for (int i = 0; i < (arg < 0 ? 3 : arg); ++i)
+        noisy.push_back(NoiseBytes[i % std::size(NoiseBytes)]);
+      noisy.insert(noisy.end(), reply.begin(), reply.end());
+      reply = std::move(noisy);
+      break;
+    }
+    case FaultKind::Delay:
+      start += std::chrono::milliseconds(arg < 0 ? 300 : arg);
+      break;
+    case FaultKind::WrongLength: {
+      // The data the reply would have carried, cut or padded with zeros.
+      std::vector<uint8_t> body;
+      if (reply.size() >= 3 && reply[0] == 0x06) body.assign(reply.begin() + 2, reply.end() - 1);
+      body.resize(arg < 0 ? body.size() + 1 : static_cast<size_t>(arg), 0);
+      reply = PositiveReply(body);
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 Simulator::Simulator() = default;
@@ -417,38 +453,7 @@ void Simulator::HandleFrame(const std::vector<uint8_t>& frame, Clock::time_point
   if (baud)
     start += std::chrono::nanoseconds(10000000000LL / baud) * static_cast<long>(frame.size());
   start += std::chrono::milliseconds(turnaround);
-  if (fault) {
-    const int arg = fault->Arg.value_or(-1);
-    switch (fault->Kind) {
-      case FaultKind::NoAnswer:
-      case FaultKind::Negative:
-        break;
-      case FaultKind::BadChecksum:
-        reply.back() = static_cast<uint8_t>(reply.back() + 1);
-        break;
-      case FaultKind::Cut:
-        reply.resize(std::min(reply.size(), static_cast<size_t>(arg < 0 ? 1 : arg)));
-        break;
-      case FaultKind::Noise: {
-        std::vector<uint8_t> noisy;
-        for (int i = 0; i < (arg < 0 ? 3 : arg); ++i)
-          noisy.push_back(NoiseBytes[i % std::size(NoiseBytes)]);
-        noisy.insert(noisy.end(), reply.begin(), reply.end());
-        reply = std::move(noisy);
-        break;
-      }
-      case FaultKind::Delay:
-        start += std::chrono::milliseconds(arg < 0 ? 300 : arg);
-        break;
-      case FaultKind::WrongLength: {
-        std::vector<uint8_t> body;
-        if (reply.size() >= 3 && reply[0] == 0x06) body.assign(reply.begin() + 2, reply.end() - 1);
-        body.resize(arg < 0 ? body.size() + 1 : static_cast<size_t>(arg), 0);
-        reply = PositiveReply(body);
-        break;
-      }
-    }
-  }
+  if (fault) DamageReply(*fault, reply, start);
   bool sent = true;
   if (!reply.empty()) {
     sent = SendPaced(reply, start, baud);
