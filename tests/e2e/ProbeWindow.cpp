@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
         if (event.xclient.message_type == protocols &&
             static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) {
           std::printf("delete\n");
+          XFreeGC(display, gc);
           XCloseDisplay(display);
           return 0;
         }
