@@ -27,15 +27,25 @@ bool Contains(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-// The topmost shown top-level window under the screen point; `fallback` when none is.
-HWND TopLevelAt(POINT screen, HWND fallback) {
+bool IsOwnedBy(HWND window, HWND owner) {
+  for (WindowRecord* record = FindWindowRecord(window); record && record->Owner;
+       record = FindWindowRecord(record->Owner)) {
+    if (record->Owner == owner) return true;
+  }
+  return false;
+}
+
+// The display server found `top` under the pointer; a window it owns that lies above it there
+// (a drop-down list, a dialog) gets the event first. Unrelated windows are never chosen: the
+// display server knows their stacking better.
+HWND TopLevelAt(POINT screen, HWND top) {
   auto& stack = TopLevelStack();
-  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+  for (auto it = stack.rbegin(); it != stack.rend() && *it != top; ++it) {
     WindowRecord* record = FindWindowRecord(*it);
     if (!record || !(record->Style & WS_VISIBLE) || (record->Style & WS_MINIMIZE)) continue;
-    if (Contains(record->Rect, screen)) return *it;
+    if (IsOwnedBy(*it, top) && Contains(record->Rect, screen)) return *it;
   }
-  return fallback;
+  return top;
 }
 
 // Descends from the top-level to the deepest visible child under the point; later children
