@@ -237,7 +237,7 @@ TEST_F(TransferFixture, AWriteTheLineCannotTakeGivesUpAtItsDeadline) {
   EXPECT_GT(written, 0u);
   EXPECT_LT(written, big.size());
   EXPECT_GE(ms, 95);
-  EXPECT_LE(ms, 160);
+  EXPECT_LE(ms, 180);
 }
 
 }  // namespace

@@ -1,0 +1,185 @@
+// Benchmark: the 20 exchanges of a full read of a two-input resistance converter with
+// linearization (241 bytes on the wire), run through DeviceLink against the simulator program.
+// With wire-time emulation at 9600 bit/s it prints measured time / wire time (target <= 1.02);
+// without emulation the mean time of one exchange (target < 100 us).
+// Usage: bench_link [--sim PATH] [--reads N] [--fast-reads N]
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "link/DeviceLink.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+#ifdef ZAVIX_SIM_PATH
+const char* DefaultSimulator = ZAVIX_SIM_PATH;
+#else
+const char* DefaultSimulator = "zavix-sim";
+#endif
+
+// Request and reply bytes of one read-all with wiring 2 and a nonzero degree: 20 requests of
+// 4 bytes and their replies (11 + 5 + 7 + 4 + 4 + 43 + 4 + 4 + 4 + 5 + 4 + 4 + 5 + 5 + 4 x 7 +
+// 2 x 12) = 241 bytes, ten bit times each.
+constexpr int WireBytes = 241;
+constexpr double WireMilliseconds = WireBytes * 10 * 1000.0 / 9600;
+constexpr int Exchanges = 20;
+
+// The simulator as a child process on a private virtual port.
+struct Simulator {
+  pid_t Pid = -1;
+  std::string Port;
+
+  bool Start(const std::string& program, const std::string& baud) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    Pid = fork();
+    if (Pid == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execl(program.c_str(), program.c_str(), "--name", "BENCH1", "--baud", baud.c_str(),
+            "--wiring", "2", "--lin-degree", "5", "--quiet", static_cast<char*>(nullptr));
+      std::perror("exec zavix-sim");
+      _exit(127);
+    }
+    close(out[1]);
+    if (Pid < 0) return false;
+    // The ready line: "port NAME /dev/pts/N".
+    std::string line;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    char name[128] = {};
+    if (std::sscanf(line.c_str(), "port %127s", name) != 1) return false;
+    Port = name;
+    return true;
+  }
+  void Stop() {
+    if (Pid <= 0) return;
+    kill(Pid, SIGTERM);
+    waitpid(Pid, nullptr, 0);
+    Pid = -1;
+  }
+};
+
+// One read-all in the console's order, as the link sees it; false when any exchange failed.
+bool ReadAll(DeviceLink& link) {
+  bool ok = link.Identify() != nullptr;
+  std::uint16_t word = 0;
+  std::int32_t serial = 0;
+  std::uint8_t byte = 0;
+  std::int16_t counts = 0;
+  std::uint32_t bits = 0;
+  LinearizationTable table;
+  RelaySettings relay;
+  ok = link.ReadFirmwareVersion(word) && ok;
+  ok = link.ReadSerialNumber(serial) && ok;
+  ok = link.ReadInputWiring(byte) && ok;
+  ok = link.ReadLinDegree(byte) && ok;
+  ok = link.ReadLinTable(table) && ok;
+  ok = link.ReadMeasureMode(byte) && ok;
+  ok = link.ReadDisplayMode(byte) && ok;
+  ok = link.ReadOutputConfig(byte) && ok;
+  ok = link.ReadFilter(word) && ok;
+  ok = link.ReadDisplayFormat(byte) && ok;
+  ok = link.ReadParamLock(byte) && ok;
+  ok = link.ReadMemoryMin(counts) && ok;
+  ok = link.ReadMemoryMax(counts) && ok;
+  ok = link.ReadInput1Raw(bits) && ok;
+  ok = link.ReadInput2Raw(bits) && ok;
+  ok = link.ReadValue1(bits) && ok;
+  ok = link.ReadValue2(bits) && ok;
+  ok = link.ReadRelay1(relay) && ok;
+  ok = link.ReadRelay2(relay) && ok;
+  return ok;
+}
+
+struct Figures {
+  double MeanMs = 0;
+  double BestMs = 0;
+  double WorstMs = 0;
+  int Failed = 0;
+};
+
+bool Run(const std::string& program, const std::string& baud, int reads, Figures& figures) {
+  Simulator sim;
+  if (!sim.Start(program, baud)) {
+    std::fprintf(stderr, "the simulator did not start (%s)\n", program.c_str());
+    sim.Stop();
+    return false;
+  }
+  DeviceLink link;
+  if (!link.Open(sim.Port.c_str())) {
+    std::fprintf(stderr, "port %s does not open\n", sim.Port.c_str());
+    sim.Stop();
+    return false;
+  }
+  ReadAll(link);  // warm-up
+  std::vector<double> times;
+  for (int i = 0; i < reads; ++i) {
+    auto start = Clock::now();
+    if (!ReadAll(link)) ++figures.Failed;
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  link.Close();
+  sim.Stop();
+  double sum = 0;
+  for (double t : times) sum += t;
+  figures.MeanMs = sum / reads;
+  figures.BestMs = *std::min_element(times.begin(), times.end());
+  figures.WorstMs = *std::max_element(times.begin(), times.end());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string program = DefaultSimulator;
+  int reads = 20;
+  int fastReads = 2000;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--sim") == 0) program = argv[i + 1];
+    if (std::strcmp(argv[i], "--reads") == 0) reads = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--fast-reads") == 0) fastReads = std::max(1, std::atoi(argv[i + 1]));
+  }
+  // A private runtime directory, so the bench's virtual port is its own.
+  char runtime[] = "/tmp/zavix-bench-XXXXXX";
+  if (mkdtemp(runtime) == nullptr) return 1;
+  setenv("XDG_RUNTIME_DIR", runtime, 1);
+
+  int status = 0;
+  Figures wire;
+  if (Run(program, "9600", reads, wire)) {
+    std::printf("read-all at 9600 bit/s: %d runs of %d exchanges, wire time %.1f ms\n", reads,
+                Exchanges, WireMilliseconds);
+    std::printf("  measured mean %.2f ms (best %.2f, worst %.2f), %d failed\n", wire.MeanMs,
+                wire.BestMs, wire.WorstMs, wire.Failed);
+    std::printf("  ratio measured / wire time: %.4f (target <= 1.02)\n",
+                wire.MeanMs / WireMilliseconds);
+  } else {
+    status = 1;
+  }
+  Figures fast;
+  if (Run(program, "0", fastReads, fast)) {
+    std::printf("read-all without wire-time emulation: %d runs\n", fastReads);
+    std::printf(
+        "  mean per exchange %.1f us (best read-all %.3f ms), %d failed (target < 100 us)\n",
+        fast.MeanMs * 1000.0 / Exchanges, fast.BestMs, fast.Failed);
+  } else {
+    status = 1;
+  }
+  std::filesystem::remove_all(runtime);
+  return status;
+}
