@@ -371,7 +371,7 @@ void OnKeyDown(HWND window, EditState* state, WPARAM key, bool alt) {
       }
       break;
     default:
-      if (control) OnControlKey(window, state, key);
+      if (control && !KeyIsDown(VK_MENU)) OnControlKey(window, state, key);  // not AltGr
       break;
   }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/DisplayBackend.h"
 #include "tests/controls/ControlHost.h"
 
 namespace {
@@ -370,6 +371,27 @@ TEST_F(EditTest, ASubclassedFieldStillFindsItsState) {
   SendMessageA(edit, EM_LIMITTEXT, 2, 0);
   host.Type("3");
   EXPECT_EQ(TextOf(edit), "12");
+}
+
+}  // namespace
+
+namespace {
+
+// On a Czech keyboard AltGr (Ctrl with Alt) types characters such as "@" on the V key; that
+// must type, not paste.
+TEST_F(EditTest, AltGrTypesInsteadOfRunningAShortcut) {
+  HWND edit = AddEdit();
+  platform::SetClipboardText("pasted");
+  platform::InjectKey(VK_CONTROL, true);
+  platform::InjectKey(VK_MENU, true);
+  platform::PumpPending();
+  platform::InjectKey('V', true, "@");
+  platform::PumpPending();
+  platform::InjectKey('V', false);
+  platform::InjectKey(VK_MENU, false);
+  platform::InjectKey(VK_CONTROL, false);
+  platform::PumpPending();
+  EXPECT_EQ(TextOf(edit), "@");
 }
 
 }  // namespace
