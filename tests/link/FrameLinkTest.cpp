@@ -4,7 +4,9 @@
 
 #include <bit>
 #include <cstring>
+#include <filesystem>
 
+#include "platform/kernel/SerialDeviceMap.h"
 #include "tests/link/LinkFixture.h"
 
 namespace {
@@ -92,6 +94,19 @@ TEST_F(LinkFixture, EachReplyFailureIsRefusedAndPurgedOrNotAsItShould) {
     }
     request += 2;
   }
+}
+
+TEST_F(LinkFixture, FourDataBytesToARequestExpectingTwoAreRefusedWithoutAPurge) {
+  peer_.Reply(Join(AckFrame({0x01, 0x02, 0x03, 0x04}), AckFrame({0x34, 0x12})));
+  peer_.Silence();
+  std::uint16_t v = 0x7777;
+  EXPECT_FALSE(link_.ReadWord(CommandCode::Filter, v));
+  EXPECT_EQ(v, 0x7777);
+  // Not purged: the reply queued behind it is there for the next request.
+  EXPECT_TRUE(link_.ReadWord(CommandCode::Filter, v));
+  EXPECT_EQ(v, 0x1234);
+  ASSERT_TRUE(peer_.WaitForRequests(2));
+  EXPECT_FALSE(peer_.PurgedAfterRequest(0));
 }
 
 TEST_F(LinkFixture, AClosedPortFailsAtOnceWithoutWriting) {
@@ -244,6 +259,19 @@ TEST(FrameLinkOpen, NamesLongOrShortOpenAndAnEmptyNameChangesNothing) {
   peer.Reply(AckFrame({0x02}));
   std::uint8_t v = 0;
   EXPECT_TRUE(link.ReadByte(CommandCode::InputWiring, v));
+  // A virtual port whose name is far longer than 11 characters opens under that name.
+  char pattern[] = "/tmp/zavix-longname-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string ports = pattern;
+  const std::string longName = "ZAVIX-BENCH-CONVERTER-27";
+  ASSERT_EQ(symlink(peer.Pty().SlavePath().c_str(), (ports + "/" + longName).c_str()), 0);
+  platform::SetSerialDeviceMapRoots("", ports);
+  EXPECT_TRUE(link.Open(longName.c_str())) << longName;
+  peer.Reply(AckFrame({0x03}));
+  EXPECT_TRUE(link.ReadByte(CommandCode::InputWiring, v));
+  EXPECT_EQ(v, 0x03);
+  platform::SetSerialDeviceMapRoots("", "");
+  std::filesystem::remove_all(ports);
   // A name that does not open closes the port it held.
   EXPECT_FALSE(link.Open("ttyNOSUCHPORT12345"));
   EXPECT_FALSE(link.Port->IsOpen());
