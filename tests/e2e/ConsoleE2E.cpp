@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,6 +235,7 @@ TEST_F(ConsoleE2E, TemperatureDialogUploadsTheEnteredRange) {
 
 struct DialogCase {
   const char* Name;
+  friend void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.Name; }
   std::uint8_t Degree;
   bool OwnTable;  // a table that is no catalogue model's
   std::string Title;

@@ -132,6 +132,10 @@ TEST_F(DemoX11, TabMovesTheFocusAlongTheTabStops) {
   ASSERT_TRUE(session->Key("shift+Tab"));
   auto focus = WaitForLines("focus", 3);
   EXPECT_EQ(focus, (std::vector<std::string>{"focus 113", "focus 115", "focus 113"}));
+  // The arrow keys reach the closed drop-down list, which moves its selection.
+  ASSERT_TRUE(session->Key("Tab Down Down Up"));
+  EXPECT_EQ(WaitForLines("combo", 3),
+            (std::vector<std::string>{"combo 1 Beta", "combo 2 Gamma", "combo 1 Beta"}));
 }
 
 TEST_F(DemoX11, DropDownListOpensShowsItemsAndSelectsOnClick) {
@@ -158,6 +162,30 @@ TEST_F(DemoX11, DropDownListOpensShowsItemsAndSelectsOnClick) {
     gone = session->FindPopup(0);
   }
   EXPECT_FALSE(gone) << "the list closes after the choice";
+
+  // Opened again, a press outside it closes it without a choice.
+  ASSERT_TRUE(session->Click(window, (combo.left + combo.right) / 2, combo.top + 10));
+  ASSERT_TRUE(session->FindPopup());
+  POINT outside = Centre(demo::kCzechText);
+  ASSERT_TRUE(session->Click(window, outside.x, outside.y));
+  gone = session->FindPopup(0);
+  for (int i = 0; i < 50 && gone; ++i) {
+    usleep(50000);
+    gone = session->FindPopup(0);
+  }
+  EXPECT_FALSE(gone) << "a press elsewhere closes the list";
+
+  // A press on the desktop, outside every window of the program, closes it too.
+  ASSERT_TRUE(session->Click(window, (combo.left + combo.right) / 2, combo.top + 10));
+  ASSERT_TRUE(session->FindPopup());
+  ASSERT_EQ(session->Run({"xdotool", "mousemove", "780", "580", "click", "1"}).ExitCode, 0);
+  gone = session->FindPopup(0);
+  for (int i = 0; i < 50 && gone; ++i) {
+    usleep(50000);
+    gone = session->FindPopup(0);
+  }
+  EXPECT_FALSE(gone) << "a press on the desktop closes the list";
+  EXPECT_EQ(program->OutputLines("combo").size(), 1u) << "no choice was made";
 }
 
 TEST_F(DemoX11, ModalDialogBlocksItsOwnerAndClosesWithEscape) {
@@ -181,6 +209,27 @@ TEST_F(DemoX11, ModalDialogBlocksItsOwnerAndClosesWithEscape) {
   EXPECT_TRUE(session->WaitForNoWindow(demo::kDialogTitle));
   Click(demo::kPush);
   EXPECT_FALSE(WaitForLines("command 101", 1).empty()) << "the owner works again";
+}
+
+TEST_F(DemoX11, ClipboardCarriesTextBothWays) {
+  Click(demo::kEdit);
+  ASSERT_TRUE(session->Type("Kopie \xC5\x99"));  // ends in r with caron
+  ASSERT_FALSE(WaitForLines("edit 4B6F70696520F8", 1).empty()) << program->Output();
+  ASSERT_TRUE(session->Key("ctrl+a ctrl+c"));
+  std::optional<std::string> copied;
+  for (int i = 0; i < 50 && copied != "Kopie \xC5\x99"; ++i) {
+    copied = session->ReadClipboard();
+    if (copied != "Kopie \xC5\x99") usleep(50000);
+  }
+  EXPECT_EQ(copied, std::optional<std::string>("Kopie \xC5\x99")) << "the copy owns CLIPBOARD";
+
+  // Another program's text pasted over the selection: the paste asks the owner and waits.
+  ASSERT_TRUE(session->Key("ctrl+a"));
+  ASSERT_NE(session->Launch({"xdotool", "key", "ctrl+v"}), nullptr);
+  bool pasted = session->ServeClipboard("Vlo\xC5\xBE \xC4\x8D", [this] {
+    return !program->OutputLines("edit 566C6F9E20E8").empty();
+  });
+  EXPECT_TRUE(pasted) << program->Output();
 }
 
 TEST_F(DemoX11, DeleteWindowMessageReachesWmClose) {

@@ -90,6 +90,7 @@ std::unique_ptr<XvfbSession> XvfbSession::Start(int width, int height, std::stri
 XvfbSession::~XvfbSession() {
   // Programs first, while their display still exists, then the server.
   programs_.clear();
+  if (display_ && own_) XDestroyWindow(display_, own_);
   if (display_) XCloseDisplay(display_);
   if (server_) server_->Stop(3000);
 }
@@ -239,6 +240,71 @@ bool XvfbSession::SendDeleteWindow(Window window) {
   Status sent = XSendEvent(display_, window, False, NoEventMask, &event);
   XSync(display_, False);
   return sent != 0;
+}
+
+Window XvfbSession::OwnWindow() {
+  if (!own_) {
+    own_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display_, own_, PropertyChangeMask);
+  }
+  return own_;
+}
+
+std::optional<std::string> XvfbSession::ReadClipboard(int timeoutMs) {
+  Window own = OwnWindow();
+  Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
+  Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+  Atom property = XInternAtom(display_, "E2E_CLIPBOARD", False);
+  XDeleteProperty(display_, own, property);
+  XConvertSelection(display_, clipboard, utf8, property, own, CurrentTime);
+  XFlush(display_);
+  long deadline = NowMs() + timeoutMs;
+  XEvent event;
+  while (!XCheckTypedWindowEvent(display_, own, SelectionNotify, &event)) {
+    if (NowMs() >= deadline) return std::nullopt;
+    usleep(10000);
+  }
+  if (event.xselection.property == None) return std::nullopt;
+  std::string text;
+  if (!ReadProperty(own, "E2E_CLIPBOARD", &text)) return std::nullopt;
+  return text;
+}
+
+bool XvfbSession::ServeClipboard(const std::string& utf8, const std::function<bool()>& done,
+                                 int timeoutMs) {
+  Window own = OwnWindow();
+  Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
+  Atom utf8Type = XInternAtom(display_, "UTF8_STRING", False);
+  XSetSelectionOwner(display_, clipboard, own, CurrentTime);
+  XFlush(display_);
+  long deadline = NowMs() + timeoutMs;
+  bool finished = false;
+  while (!(finished = done()) && NowMs() < deadline) {
+    XEvent event;
+    if (!XCheckTypedWindowEvent(display_, own, SelectionRequest, &event)) {
+      usleep(10000);
+      continue;
+    }
+    const XSelectionRequestEvent& request = event.xselectionrequest;
+    XSelectionEvent answer{};
+    answer.type = SelectionNotify;
+    answer.requestor = request.requestor;
+    answer.selection = request.selection;
+    answer.target = request.target;
+    answer.time = request.time;
+    answer.property = None;
+    if (request.target == utf8Type && request.property != None) {
+      XChangeProperty(display_, request.requestor, request.property, utf8Type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(utf8.data()),
+                      static_cast<int>(utf8.size()));
+      answer.property = request.property;
+    }
+    XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&answer));
+    XFlush(display_);
+  }
+  XSetSelectionOwner(display_, clipboard, None, CurrentTime);
+  XFlush(display_);
+  return finished;
 }
 
 std::optional<Surface> XvfbSession::CaptureDrawable(Window window, int width, int height) {

@@ -74,6 +74,14 @@ class XvfbSession {
   // The window manager's close box: a WM_DELETE_WINDOW client message to the window.
   bool SendDeleteWindow(Window window);
 
+  // ---- the CLIPBOARD selection, as another program on the desktop sees it ---------------------
+  // The owner's text as UTF8_STRING; none when nobody owns it or it does not answer in time.
+  std::optional<std::string> ReadClipboard(int timeoutMs = 3000);
+  // Owns the selection with `utf8` and answers requests for it until `done` says so or the
+  // time is up; then gives the selection up. False when the time ran out.
+  bool ServeClipboard(const std::string& utf8, const std::function<bool()>& done,
+                      int timeoutMs = 5000);
+
   // ---- what the screen shows -----------------------------------------------------------------
   // The window's pixels as the server holds them (0x00RRGGBB); none if it is not viewable.
   std::optional<Surface> Capture(Window window);
@@ -93,7 +101,10 @@ class XvfbSession {
       const std::function<bool(Window, const XWindowAttributes&)>& matches, int timeoutMs);
   std::optional<Surface> CaptureDrawable(Window window, int width, int height);
 
+  Window OwnWindow();
+
   int number_ = -1;
+  Window own_ = 0;  // the harness's own unmapped window, for the selection
   std::unique_ptr<ChildProcess> server_;
   Display* display_ = nullptr;
   std::vector<std::unique_ptr<ChildProcess>> programs_;
