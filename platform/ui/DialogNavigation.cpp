@@ -148,13 +148,8 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message) {
   if (!message || !IsWindow(dialog)) return FALSE;
   if (message->hwnd != dialog && !IsChild(dialog, message->hwnd)) return FALSE;
   if (message->message == WM_KEYDOWN) return HandleKeyDown(dialog, message) ? TRUE : FALSE;
-  if (message->message == WM_CHAR) {
-    // The characters of the navigation keys never reach a control that does not ask for them.
-    auto c = message->wParam;
-    if (c != '\t' && c != '\r' && c != 0x1B) return FALSE;
-    LRESULT code = SendMessageA(message->hwnd, WM_GETDLGCODE, c, reinterpret_cast<LPARAM>(message));
-    return (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) ? FALSE : TRUE;
-  }
+  // Characters pass: the navigation keys are consumed as key downs and so never make one,
+  // and a control that took its key down (wanting it) gets the character too.
   return FALSE;
 }
 

@@ -63,6 +63,19 @@ TEST_F(Painting, PaintsComeWhenTheQueueIsEmptyParentsFirst) {
   platform::PaintAll();
   ASSERT_EQ(Only(WM_PAINT).size(), 1u);
   EXPECT_EQ(Only(WM_PAINT)[0].Window, top);
+
+  // UpdateWindow paints at once, without the loop, and only what waits inside the window.
+  InvalidateRect(child, nullptr, FALSE);
+  InvalidateRect(top, &corner, FALSE);
+  Log().clear();
+  UpdateWindow(child);
+  std::vector<HWND> painted;
+  for (const LoggedMessage& m : Only(WM_PAINT)) painted.push_back(m.Window);
+  EXPECT_EQ(painted, (std::vector<HWND>{child, grandchild}));
+  EXPECT_TRUE(Only(WM_ERASEBKGND, child).empty()) << "invalidated without erasing";
+  EXPECT_EQ(Only(WM_ERASEBKGND, grandchild).size(), 1u) << "covered by its parent's paint";
+  ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(message.hwnd, top) << "the top-level's corner still waits";
 }
 
 TEST_F(Painting, BackgroundComesFromTheClassBrushAndDrawingIsClipped) {
