@@ -8,18 +8,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <mutex>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "platform/kernel/DevicePath.h"
 
 namespace platform {
 namespace {
 
+// Handles are numbers that are never given out twice, so a handle kept after its CloseHandle
+// stays invalid even when a later port's record reuses the memory.
 std::mutex tableLock;
-std::unordered_set<CommFile*>& LiveFiles() {
-  static std::unordered_set<CommFile*> files;
+std::uintptr_t nextHandle = 0x1000;
+std::unordered_map<HANDLE, CommFile*>& LiveFiles() {
+  static std::unordered_map<HANDLE, CommFile*> files;
   return files;
 }
 
@@ -50,24 +54,28 @@ int OpenFlags(DWORD access) {
 
 HANDLE RegisterCommFile(CommFile* file) {
   std::lock_guard<std::mutex> guard(tableLock);
-  LiveFiles().insert(file);
-  return file;
+  HANDLE handle = reinterpret_cast<HANDLE>(nextHandle);
+  nextHandle += 4;
+  LiveFiles()[handle] = file;
+  return handle;
 }
 
 CommFile* FindCommFile(HANDLE handle) {
   std::lock_guard<std::mutex> guard(tableLock);
-  auto* file = static_cast<CommFile*>(handle);
-  if (LiveFiles().count(file) == 0) {
+  auto found = LiveFiles().find(handle);
+  if (found == LiveFiles().end()) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  return file;
+  return found->second;
 }
 
 CommFile* UnregisterCommFile(HANDLE handle) {
   std::lock_guard<std::mutex> guard(tableLock);
-  auto* file = static_cast<CommFile*>(handle);
-  if (LiveFiles().erase(file) == 0) return nullptr;
+  auto found = LiveFiles().find(handle);
+  if (found == LiveFiles().end()) return nullptr;
+  CommFile* file = found->second;
+  LiveFiles().erase(found);
   return file;
 }
 

@@ -203,6 +203,10 @@ TEST(CommFile, CallsOnInvalidOrClosedHandlesFail) {
   HANDLE closed = OpenPort(pty.DevicePath());
   ASSERT_NE(closed, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(CloseHandle(closed));
+  // A port opened later never gets the closed handle's value back.
+  HANDLE later = OpenPort(pty.DevicePath());
+  ASSERT_NE(later, INVALID_HANDLE_VALUE);
+  EXPECT_NE(later, closed);
   for (HANDLE h : {INVALID_HANDLE_VALUE, closed, static_cast<HANDLE>(nullptr)}) {
     BYTE byte = 0;
     DWORD count = 7;
@@ -221,6 +225,7 @@ TEST(CommFile, CallsOnInvalidOrClosedHandlesFail) {
     EXPECT_FALSE(CloseHandle(h));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   }
+  EXPECT_TRUE(CloseHandle(later));
 }
 
 TEST(CommFile, TimeoutsAreKeptPerHandleAndStartAtZero) {
