@@ -365,3 +365,24 @@ TEST_F(ComboBoxTest, TheClosedBoxShowsItsArrowButtonAndTheListItsHighlight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComboBoxTest, TheWheelTurnsTheOpenListButNeverTheClosedBox) {
+  HWND combo = AddCombo(kDropDownList, {}, 100);
+  for (int i = 0; i < 31; ++i) Add(combo, std::to_string(i).c_str());
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  SendMessageA(combo, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(Selected(combo), 0);
+  EXPECT_TRUE(host.Notices().empty());
+  SetFocus(combo);
+  host.Key(VK_F4);
+  ASSERT_TRUE(Dropped(combo));
+  SendMessageA(combo, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), 0);
+  POINT first = ListRow(combo, 0);
+  host.Click(first.x, first.y);
+  EXPECT_EQ(Selected(combo), 6) << "two notches scrolled six rows";
+  EXPECT_EQ(host.Count(combo, CBN_SELCHANGE), 1);
+}
+
+}  // namespace

@@ -207,3 +207,29 @@ TEST_F(ListBoxTest, TheSelectedRowIsNavyWithWhiteText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListBoxTest, TheThumbDragsAndTheWheelTurns) {
+  HWND list = AddList(WS_VSCROLL, {}, 100);
+  for (int i = 0; i < 40; ++i) Add(list, ("row " + std::to_string(i)).c_str());
+  RECT rect = host.RectInHost(list);
+  int barX = rect.right - 10;
+  // The thumb starts just under the upper arrow; drag it to the bottom of the track.
+  host.Press(barX, rect.top + 2 + 16 + 3);
+  host.MoveTo(barX, rect.bottom - 2);
+  host.Release(barX, rect.bottom - 2);
+  LRESULT bottom = SendMessageA(list, LB_GETTOPINDEX, 0, 0);
+  EXPECT_GT(bottom, 30) << "dragged to the end";
+  EXPECT_EQ(GetCapture(), nullptr);
+  // A click on the track above the thumb pages up.
+  host.Click(barX, rect.top + 2 + 16 + 3);
+  EXPECT_LT(SendMessageA(list, LB_GETTOPINDEX, 0, 0), bottom);
+  SendMessageA(list, LB_SETTOPINDEX, 10, 0);
+  SendMessageA(list, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 13) << "a notch turns three rows";
+  SendMessageA(list, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 10);
+}
+
+}  // namespace
