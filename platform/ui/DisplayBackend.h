@@ -61,9 +61,11 @@ bool SaveScreenshot(HWND topLevel, const char* pngPath);
 // button: 0 = left, 1 = right.
 void InjectMouseMove(HWND top, int x, int y);
 void InjectMouseButton(HWND top, int x, int y, int button, bool down);
-// To the focus window (or the active window when nothing has the focus); the modifier keys'
-// state is tracked for GetKeyState. `text` is the Windows-1250 text the key types (empty for
-// keys that type nothing); TranslateMessage turns it into WM_CHAR.
+// To the focus window (or the active window when nothing has the focus). GetKeyState answers
+// the state as of the message last taken from the queue, as a handler expects. `text` is the
+// Windows-1250 text the key types; TranslateMessage turns it into WM_CHAR. Left empty, the text
+// follows from the key (letters with Shift, Caps Lock and Ctrl; digits; space; Backspace, Tab,
+// Enter, Escape).
 void InjectKey(int virtualKey, bool down, std::string_view text = {});
 // WM_CHAR per byte to the focus window, without key messages.
 void InjectText(std::string_view windows1250);
@@ -79,12 +81,12 @@ const ::IconImage* WindowIconImage(HWND topLevel);
 // ---- conveniences for tests and drivers ------------------------------------------------------
 // Each injects, then runs the queue until it is empty and every pending paint is done.
 void ClickAt(HWND top, int x, int y);
-void PressKey(int virtualKey);  // down and up; printable keys carry their text
+void PressKey(int virtualKey);                              // down and up
 void PressKeyWith(int modifierVirtualKey, int virtualKey);  // e.g. Shift+Tab
-void TypeText(std::string_view windows1250);                // key down/up per character
-// Handles every queued message, paint and due timer without waiting; returns how many. Key
-// messages go first to `filter` (return true when it consumed the message), else, when the
-// active window is a dialog, to IsDialogMessageA; the rest is translated and dispatched.
+void TypeText(std::string_view windows1250);  // key down/up per character, carrying it
+// Handles every queued message, paint and due timer without waiting; returns how many. Each
+// message goes first to `filter` (true: it consumed the message), else, when the active window
+// is a dialog, to IsDialogMessageA; what is left is translated and dispatched.
 // WM_QUIT stops the pump and stays queued. Inside the idle hook the conveniences above only
 // inject: the modal loop that called the hook handles what they queued.
 int PumpPending(const std::function<bool(MSG&)>& filter = {});
