@@ -2,6 +2,7 @@
 // converters of another family, a port where nothing answers, the fields the replies fill, and
 // the sensor choice and mode boxes that follow the wiring.
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ std::vector<int> Sequence(std::vector<int> head) {
 
 struct SequenceCase {
   const char* Name;
+  friend void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.Name; }
   uint8_t Wiring;
   uint8_t Degree;
   int FailingCode;  // a command that gets no answer; 0 for none
@@ -116,6 +118,7 @@ TEST_F(ConnectTest, FillsEveryFieldFromTheReplies) {
 
 struct FormatCase {
   const char* Name;
+  friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.Name; }
   uint8_t Format;
   bool FormatReadFails;
   const char* Minimum;  // MemoryMin -5
@@ -159,6 +162,7 @@ TEST_F(ConnectTest, FilterAboveThirtyLeavesTheBoxWithoutSelection) {
 
 struct FamilyCase {
   const char* Name;
+  friend void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.Name; }
   std::vector<uint8_t> Identify;
   std::string Caption;
 };
@@ -262,8 +266,36 @@ TEST_F(ConnectTest, LongPortNameOpensThatPortAndNotTheShorterOne) {
   EXPECT_TRUE(shorter.RequestCodes().empty());
 }
 
+TEST_F(ConnectTest, EveryPortPassedWithTheArrowKeysIsConnected) {
+  sim::Simulator first;
+  sim::Simulator second;
+  sim::SimulatorOptions options;
+  options.Name = "PORTA1";
+  ASSERT_TRUE(first.Start(options)) << first.LastError();
+  options.Name = "PORTA2";
+  options.State.SerialNumber = 777;
+  ASSERT_TRUE(second.Start(options)) << second.LastError();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  HWND list = Main().PortSelector->Handle;
+  const LRESULT index = SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>("PORTA1"));
+  ASSERT_GE(index, 0);
+  ASSERT_NO_FATAL_FAILURE(ChooseItem(list, static_cast<int>(index)));
+  EXPECT_EQ(first.RequestCodes().size(), 20u);
+  EXPECT_NE(Text(Main().SerialNumberField->Handle), "777");
+  platform::PressKey(VK_DOWN);  // on to PORTA2, right after it in the list
+  EXPECT_EQ(second.RequestCodes().size(), 20u);
+  EXPECT_EQ(Text(Main().SerialNumberField->Handle), "777");
+  // The first port was closed by the second open: its converter hears nothing more.
+  first.ClearLog();
+  Click(GetDlgItem(MainHandle(), ReadMemoryButtonId));
+  EXPECT_TRUE(first.RequestCodes().empty());
+  EXPECT_EQ(second.RequestCodes().size(), 22u);
+}
+
 struct SensorCase {
   const char* Name;
+  friend void PrintTo(const SensorCase& c, std::ostream* os) { *os << c.Name; }
   uint8_t Wiring;
   uint8_t Degree;
   sim::SensorKind Table;
@@ -331,6 +363,7 @@ TEST_F(ConnectTest, SensorListNamesTheCatalogueBetweenTheTwoChoices) {
 
 struct ModeCase {
   const char* Name;
+  friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.Name; }
   uint8_t Wiring;
   bool ModeReadFails;
   int MeasureSelection;

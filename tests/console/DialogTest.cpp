@@ -2,6 +2,7 @@
 // and in which order, the temperature range check, and Escape sending nothing.
 #include <bit>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ TEST_F(DialogTest, ButtonDoesNothingBeforeAnyConnection) {
 
 struct OpenCase {
   const char* Name;
+  friend void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.Name; }
   uint8_t Wiring;
   int SensorIndex;
   std::string Caption;
@@ -124,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RangeCase {
   const char* Name;
+  friend void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.Name; }
   uint8_t Format;
   std::vector<std::string> Typed;  // measure low, measure high, display low, display high
   float MeasureLow, MeasureHigh;
@@ -236,6 +239,7 @@ TEST_F(DialogTest, TemperatureDialogConvertsTheConvertersRangeWithItsOwnTable) {
 
 struct FailedReadCase {
   const char* Name;
+  friend void PrintTo(const FailedReadCase& c, std::ostream* os) { *os << c.Name; }
   int FailingCode;
   std::vector<int> Reads;
 };
@@ -292,6 +296,7 @@ TEST_F(DialogTest, TemperatureOkAcceptsExactlyTheModelsLimits) {
 
 struct BadRangeCase {
   const char* Name;
+  friend void PrintTo(const BadRangeCase& c, std::ostream* os) { *os << c.Name; }
   std::string Min, Max;
 };
 
@@ -359,6 +364,7 @@ TEST_F(DialogTest, ResetRestoresOneLimitInItsOwnEditAndSendsNothing) {
 
 struct DegreeCase {
   const char* Name;
+  friend void PrintTo(const DegreeCase& c, std::ostream* os) { *os << c.Name; }
   uint8_t Degree;
   bool PtTable;  // else all zeros
   std::string Selected;

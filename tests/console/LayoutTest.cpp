@@ -8,6 +8,7 @@
 #include "framework/ComboBox.h"
 #include "framework/ValueField.h"
 #include "link/PortComboBox.h"
+#include "resources/ConsoleResources.h"
 #include "tests/console/ConsoleFixture.h"
 
 namespace consoletest {
@@ -232,12 +233,33 @@ TEST_F(LayoutTest, OknoOfRelayOneClearsHysterezeOfRelayOneOnly) {
   EXPECT_EQ(Main().Relay2Mode, 0);
 }
 
+TEST_F(LayoutTest, TabMovesThroughTheControlsInCreationOrder) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  std::vector<HWND> stops;
+  for (HWND child = GetWindow(MainHandle(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if ((GetWindowLongA(child, GWL_STYLE) & WS_TABSTOP) != 0) stops.push_back(child);
+  }
+  ASSERT_EQ(stops.size(), 25u);  // boxes, buttons, check boxes, radio buttons and edits
+  SetFocus(stops.front());
+  std::vector<HWND> visited = {GetFocus()};
+  for (std::size_t i = 1; i < stops.size(); ++i) {
+    platform::InjectKey(VK_TAB, true);
+    platform::InjectKey(VK_TAB, false);
+    // The main loop's filter: the main window's keys go through the dialog keyboard handling.
+    platform::PumpPending([&](MSG& m) { return Application.FilterMessage(m); });
+    visited.push_back(GetFocus());
+  }
+  EXPECT_EQ(visited, stops);
+}
+
 TEST_F(LayoutTest, ClassIconIsTheConverterIcon) {
   ASSERT_NO_FATAL_FAILURE(Start());
   WNDCLASSA windowClass;
   ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), "FwWindow", &windowClass));
   EXPECT_EQ(windowClass.hIcon, LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1)));
   EXPECT_NE(windowClass.hIcon, LoadIconA(nullptr, IDI_APPLICATION));
+  EXPECT_EQ(platform::WindowIconImage(MainHandle()), &ConsoleIcon());
   EXPECT_EQ(PixelAt(MainHandle(), 5, 5), LightGrey);
 }
 

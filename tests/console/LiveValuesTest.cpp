@@ -1,6 +1,7 @@
 // The internal values: their texts under the display format, the fault and over-range marks
 // drawn white on red, the difference rules, and the format change that rescales held values.
 #include <bit>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ ConverterState Values(uint32_t in1, uint32_t in2, uint32_t v1, uint32_t v2, uint
 
 struct ValueCase {
   const char* Name;
+  friend void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.Name; }
   uint32_t In1, In2, V1, V2;
   uint8_t Format;
   std::vector<std::string> Texts;  // input 1, input 2, value 1, value 2, difference
@@ -198,6 +200,7 @@ TEST_F(LiveValuesTest, FailedValueReadKeepsTheHeldValueForTheDifference) {
 
 struct RescaleCase {
   const char* Name;
+  friend void PrintTo(const RescaleCase& c, std::ostream* os) { *os << c.Name; }
   uint8_t Degree;
   uint8_t From;
   int To;

@@ -61,6 +61,7 @@ TEST_F(TimerTest, CheckClearCheckLeavesExactlyOneTimer) {
 
 struct RestartCase {
   const char* Name;
+  friend void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.Name; }
   uint8_t Degree;
   bool Restarted;
 };

@@ -2,6 +2,7 @@
 // memory read and reset, and the relay settings read, written and shown as echoed.
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ using Bytes = std::vector<uint8_t>;
 
 struct BoxCase {
   const char* Name;
+  friend void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.Name; }
   UINT Id;
   int Index;
   Bytes Expected;
@@ -164,6 +166,7 @@ TEST_F(ConsoleTest, RelaysAreShownAsRead) {
 
 struct RelayWriteCase {
   const char* Name;
+  friend void PrintTo(const RelayWriteCase& c, std::ostream* os) { *os << c.Name; }
   int Relay;
   uint8_t Format;
   std::vector<std::string> Typed;  // on value, on delay, off value, off delay
