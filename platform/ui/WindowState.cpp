@@ -323,7 +323,10 @@ BOOL EnableWindow(HWND window, BOOL enable) {
   }
   if (FindWindowRecord(window)) {
     SendMessageA(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
-    InvalidateWhole(window);
+    // A control looks different when disabled; a top-level window that a modal dialog
+    // disables does not, and is not repainted for it.
+    WindowRecord* after = FindWindowRecord(window);
+    if (after && after->IsChild()) InvalidateWhole(window);
   }
   return wasDisabled;
 }

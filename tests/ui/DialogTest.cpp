@@ -422,6 +422,20 @@ TEST_F(Dialogs, ModalLoopDisablesTheOwnerAndDeliversOtherWindowsTimers) {
   EXPECT_TRUE(IsWindowEnabled(owner)) << "a missing template leaves the owner alone";
 }
 
+TEST_F(Dialogs, QuitEndsAModalDialogAndReachesTheOuterLoop) {
+  platform::SetIdleHook([] {
+    PostQuitMessage(3);
+    return true;
+  });
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(CancelId), owner, TestDialogProc, 0), 0);
+  platform::SetIdleHook({});
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  MSG message;
+  ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, WM_QUIT);
+  EXPECT_EQ(message.wParam, 3u);
+}
+
 TEST_F(Dialogs, ModalDialogClosesWithEscapeThroughItsCancelButton) {
   static const DialogItemTemplate items[] = {
       {"BUTTON", "OK", IDOK, 5, 5, 40, 14, Stop | BS_DEFPUSHBUTTON, 0},

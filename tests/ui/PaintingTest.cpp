@@ -78,6 +78,19 @@ TEST_F(Painting, PaintsComeWhenTheQueueIsEmptyParentsFirst) {
   EXPECT_EQ(message.hwnd, top) << "the top-level's corner still waits";
 }
 
+TEST_F(Painting, APaintHandlerThatDoesNotPaintIsNotAskedAgain) {
+  HWND top = MakeTopLevel(0, 0, 200, 100);
+  OnMessage(top, WM_PAINT, [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; });
+  Log().clear();
+  MSG message;
+  int paints = 0;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) && paints < 10) {
+    if (message.message == WM_PAINT) ++paints;
+    DispatchMessageA(&message);
+  }
+  EXPECT_EQ(paints, 1);
+}
+
 TEST_F(Painting, BackgroundComesFromTheClassBrushAndDrawingIsClipped) {
   WNDCLASSA painted;
   painted.lpfnWndProc = RecordingProc;
