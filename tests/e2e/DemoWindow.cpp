@@ -57,6 +57,12 @@ const ControlSpec kControls[] = {
      kChild | WS_TABSTOP | BS_PUSHBUTTON,
      0,
      {190, 10, 270, 34}},
+    {kOpenMessage,
+     "Button",
+     "Message...",
+     kChild | WS_TABSTOP | BS_PUSHBUTTON,
+     0,
+     {280, 10, 360, 34}},
     {kChecked, "Button", "Checked", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, {10, 44, 110, 62}},
     {kUnchecked,
      "Button",
@@ -170,6 +176,11 @@ void OnCommand(HWND window, int id, int code, HWND control) {
         DialogBoxParamA(reinterpret_cast<HINSTANCE>(GetWindowLongA(window, GWL_HINSTANCE)),
                         MAKEINTRESOURCEA(kDialogTemplate), window, DialogProcedure, 0);
     Report("dialog end " + std::to_string(result));
+  } else if (id == kOpenMessage) {
+    Report("message open");
+    int result = MessageBoxA(window, "Hodnoty jsou mimo pracovn\xED rozsah!", kMessageTitle,
+                             MB_OK | MB_ICONERROR);
+    Report("message end " + std::to_string(result));
   }
 }
 

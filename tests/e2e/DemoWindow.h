@@ -29,6 +29,7 @@ enum : int {
   kDropList = 115,
   kDisabledCombo = 116,
   kCzechText = 117,
+  kOpenMessage = 118,
   kDialogTemplate = 200,
   kDialogEdit = 201,
 };
@@ -36,6 +37,7 @@ enum : int {
 // The UTF-8 form of the titles, for finding the windows on the X server.
 constexpr const char* kTitleUtf8 = "Demo window \xC5\x99";  // ends in r with caron
 constexpr const char* kDialogTitle = "Demo dialog";
+constexpr const char* kMessageTitle = "Demo message";
 
 // Every line the window reports goes here ("command 101 0", "edit 41EC", "focus 113", ...).
 void SetReportSink(std::function<void(const std::string&)> sink);

@@ -188,7 +188,20 @@ TEST_F(DemoX11, DropDownListOpensShowsItemsAndSelectsOnClick) {
   EXPECT_EQ(program->OutputLines("combo").size(), 1u) << "no choice was made";
 }
 
+// The part of the main window below its row of push buttons, whose look does not change
+// while the focus moves between them.
+int DifferentBelowButtons(const Surface& a, const Surface& b) {
+  int different = 0;
+  RECT buttons = ControlRect(demo::kPush);
+  for (int y = buttons.bottom + 2; y < a.Height && y < b.Height; ++y) {
+    for (int x = 0; x < a.Width && x < b.Width; ++x) different += a.At(x, y) != b.At(x, y);
+  }
+  return different;
+}
+
 TEST_F(DemoX11, ModalDialogBlocksItsOwnerAndClosesWithEscape) {
+  auto before = session->Capture(window);
+  ASSERT_TRUE(before);
   Click(demo::kOpenDialog);
   ASSERT_TRUE(program->WaitForOutput("dialog open", 5000));
   auto dialog = session->FindWindow(demo::kDialogTitle);
@@ -207,8 +220,34 @@ TEST_F(DemoX11, ModalDialogBlocksItsOwnerAndClosesWithEscape) {
   ASSERT_TRUE(session->Key("Escape"));
   EXPECT_TRUE(program->WaitForOutput("dialog end 2", 5000)) << program->Output();
   EXPECT_TRUE(session->WaitForNoWindow(demo::kDialogTitle));
+  // What the dialog covered shows the owner again.
+  int different = -1;
+  for (int i = 0; i < 40 && different != 0; ++i) {
+    usleep(50000);
+    auto after = session->Capture(window);
+    ASSERT_TRUE(after);
+    different = DifferentBelowButtons(*before, *after);
+  }
+  EXPECT_EQ(different, 0) << "pixels not restored after the dialog closed";
   Click(demo::kPush);
   EXPECT_FALSE(WaitForLines("command 101", 1).empty()) << "the owner works again";
+}
+
+TEST_F(DemoX11, MessageBoxIsOwnedTakesTheKeyboardAndClosesWithEnter) {
+  Click(demo::kOpenMessage);
+  ASSERT_TRUE(program->WaitForOutput("message open", 5000));
+  auto box = session->FindWindow(demo::kMessageTitle);
+  ASSERT_TRUE(box);
+  std::vector<long> transientFor;
+  ASSERT_TRUE(session->ReadProperty(*box, "WM_TRANSIENT_FOR", nullptr, &transientFor));
+  ASSERT_EQ(transientFor.size(), 1u);
+  EXPECT_EQ(static_cast<Window>(transientFor[0]), window);
+  for (int i = 0; i < 50 && session->FocusedWindow() != *box; ++i) usleep(20000);
+  EXPECT_EQ(session->FocusedWindow(), *box);
+  EXPECT_TRUE(session->ScreenshotScreen(XvfbSession::ArtifactsDir() + "/demo-message.png"));
+  ASSERT_TRUE(session->Key("Return"));
+  EXPECT_TRUE(program->WaitForOutput("message end 1", 5000)) << program->Output();
+  EXPECT_TRUE(session->WaitForNoWindow(demo::kMessageTitle));
 }
 
 TEST_F(DemoX11, ClipboardCarriesTextBothWays) {

@@ -365,7 +365,7 @@ bool XvfbSession::WaitForPixel(Window window, int x, int y, std::uint32_t rgb, i
 
 std::string XvfbSession::ArtifactsDir() {
   const char* build = std::getenv("ZAVIX_BUILD_DIR");
-  std::string dir = std::string(build && *build ? build : ".") + "/e2e-artifacts";
+  std::string dir = std::string(build && *build ? build : E2E_DEFAULT_BUILD_DIR) + "/e2e-artifacts";
   mkdir(dir.c_str(), 0755);
   return dir;
 }
