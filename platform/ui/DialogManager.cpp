@@ -264,6 +264,13 @@ DialogLayout LayoutFromTemplate(const ::DialogTemplate& dialogTemplate) {
     out.Rect = RECT{left, top, left + x(item.Width), top + y(item.Height)};
     out.Style = item.Style;
     out.ExStyle = item.ExStyle;
+    // Fields framed by a flat border in the template get the sunken three-dimensional edge of
+    // the classic look instead, in the same outer size.
+    std::string kind = LowerCase(out.ClassName);
+    if ((out.Style & WS_BORDER) && (kind == "edit" || kind == "listbox" || kind == "combobox")) {
+      out.Style &= ~WS_BORDER;
+      out.ExStyle |= WS_EX_CLIENTEDGE;
+    }
     layout.Items.push_back(out);
   }
   return layout;

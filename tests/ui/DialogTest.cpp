@@ -49,6 +49,7 @@ const DialogItemTemplate RadioItems[] = {
 };
 const DialogItemTemplate GeometryItems[] = {
     {ControlClass, "x", 40, 5, 6, 40, 12, Stop, 0},
+    {"EDIT", nullptr, 41, 50, 6, 40, 12, Stop | WS_BORDER, 0},
 };
 
 const DialogTemplate Templates[] = {
@@ -57,7 +58,7 @@ const DialogTemplate Templates[] = {
     {"NoCancel", DialogStyle, 0, 10, 10, 100, 80, nullptr, 0, WithoutCancelItems, 3},
     {"Groups", DialogStyle, 0, 10, 10, 100, 80, nullptr, 0, GroupItems, 5},
     {"Radios", DialogStyle, 0, 10, 10, 100, 80, nullptr, 0, RadioItems, 4},
-    {"Geometry", DialogStyle & ~WS_VISIBLE, 0, 10, 20, 100, 50, nullptr, 0, GeometryItems, 1},
+    {"Geometry", DialogStyle & ~WS_VISIBLE, 0, 10, 20, 100, 50, nullptr, 0, GeometryItems, 2},
 };
 enum TemplateId { TabsId = 9101, CancelId, NoCancelId, GroupsId, RadiosId, GeometryId };
 
@@ -377,6 +378,16 @@ TEST_F(Dialogs, DialogUnitsFromTheDialogFont) {
   EXPECT_EQ(topLeft.y, scaleY(6));
   EXPECT_EQ(itemRect.right - itemRect.left, scaleX(40));
   EXPECT_EQ(itemRect.bottom - itemRect.top, scaleY(12));
+  // A bordered field is drawn sunken, in the same outer size.
+  HWND field = GetDlgItem(dialog, 41);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(GetWindowLongA(field, GWL_STYLE) & WS_BORDER, 0);
+  EXPECT_EQ(GetWindowLongA(field, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, WS_EX_CLIENTEDGE);
+  RECT fieldOuter, fieldClient;
+  GetWindowRect(field, &fieldOuter);
+  GetClientRect(field, &fieldClient);
+  EXPECT_EQ(fieldOuter.bottom - fieldOuter.top, scaleY(12));
+  EXPECT_EQ(fieldClient.bottom, scaleY(12) - 4);
   char text[8];
   EXPECT_EQ(GetDlgItemTextA(dialog, 40, text, sizeof text), 1u);
   EXPECT_STREQ(text, "x");
