@@ -229,6 +229,11 @@ void OnKeyDown(HWND window, ComboBoxState* state, WPARAM key) {
       CommitList(window, state->Highlight);
     } else if (key == VK_ESCAPE) {
       DismissList(window, false);
+    } else if (key == VK_TAB) {
+      // Tab takes the highlight and, once the list is closed, goes on to the keyboard
+      // navigation of the window as any other Tab does.
+      CommitList(window, state->Highlight);
+      if (IsWindow(window)) PostMessageA(window, WM_KEYDOWN, VK_TAB, 1);
     } else {
       int count = state->Items.Count();
       int target = StepTarget(state->Highlight, key, count, VisibleRows(state));

@@ -386,3 +386,19 @@ TEST_F(ComboBoxTest, TheWheelTurnsTheOpenListButNeverTheClosedBox) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComboBoxTest, TabInTheOpenListTakesTheHighlightAndClosesIt) {
+  HWND combo = AddCombo(kDropDownList, {"0", "1", "2"});
+  SetFocus(combo);
+  host.Key(VK_F4);
+  host.Key(VK_DOWN);
+  host.Key(VK_DOWN);
+  host.Key(VK_TAB);
+  EXPECT_FALSE(Dropped(combo));
+  EXPECT_EQ(Selected(combo), 1);
+  EXPECT_EQ(host.Count(combo, CBN_SELCHANGE), 1);
+}
+
+}  // namespace
