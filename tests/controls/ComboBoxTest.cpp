@@ -300,6 +300,13 @@ TEST_F(ComboBoxTest, TheEditableKindHasItsOwnField) {
   EXPECT_EQ(TextOf(combo), "free text");
   EXPECT_TRUE(host.Notices().empty()) << "texts set from outside are silent";
 
+  SendMessageA(combo, CB_SETEDITSEL, 0, MAKELPARAM(5, 9));
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageA(combo, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 5u);
+  EXPECT_EQ(end, 9u);
   SendMessageA(combo, CB_LIMITTEXT, 3, 0);
   SetWindowTextA(combo, "");
   host.Type("abcdef");

@@ -44,6 +44,10 @@ TEST_F(EditTest, TypingNotifiesEachChangeButSettingTheTextDoesNot) {
   EXPECT_EQ(host.CodesFrom(edit), (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
   EXPECT_EQ(SendMessageA(edit, EM_GETMODIFY, 0, 0), TRUE);
   EXPECT_EQ(GetWindowTextLengthA(edit), 3);
+  SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+  EXPECT_EQ(SendMessageA(edit, EM_GETMODIFY, 0, 0), FALSE);
+  host.Type("\xE8\xF8");  // Czech letters arrive as their Windows-1250 bytes
+  EXPECT_EQ(TextOf(edit), "742\xE8\xF8");
 }
 
 TEST_F(EditTest, FocusChangesAreNotified) {

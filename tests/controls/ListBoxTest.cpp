@@ -152,7 +152,9 @@ TEST_F(ListBoxTest, MultipleSelectionTogglesByClickAndSpace) {
   EXPECT_EQ(SendMessageA(list, LB_GETSEL, 4, 0), 1);
   EXPECT_EQ(SendMessageA(list, LB_GETSEL, 3, 0), 0);
 
+  EXPECT_EQ(SendMessageA(list, LB_GETCARETINDEX, 0, 0), 2);
   host.Key(VK_UP);  // the focus row was 2; now 1
+  EXPECT_EQ(SendMessageA(list, LB_GETCARETINDEX, 0, 0), 1);
   host.Key(VK_SPACE);
   EXPECT_EQ(SendMessageA(list, LB_GETSEL, 1, 0), 0);
 
