@@ -366,3 +366,41 @@ TEST_F(WindowLifetime, IconsAndCursors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowLifetime, DefaultAnswers) {
+  HWND top = MakeTopLevel(0, 0, 100, 100);
+  HDC dc = GetDC(top);
+  struct Row {
+    const char* Name;
+    UINT Message;
+    LRESULT Expected;
+    COLORREF Background;  // CLR_INVALID: the context is not looked at
+  };
+  const Row rows[] = {
+      {"edit colours", WM_CTLCOLOREDIT, reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)),
+       GetSysColor(COLOR_WINDOW)},
+      {"list colours", WM_CTLCOLORLISTBOX,
+       reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)), GetSysColor(COLOR_WINDOW)},
+      {"static colours", WM_CTLCOLORSTATIC,
+       reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE)), GetSysColor(COLOR_3DFACE)},
+      {"dialog colours", WM_CTLCOLORDLG, reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE)),
+       GetSysColor(COLOR_3DFACE)},
+      {"end of session agreed", WM_QUERYENDSESSION, TRUE, CLR_INVALID},
+      {"creation agreed", WM_NCCREATE, TRUE, CLR_INVALID},
+      {"no dialog code", WM_GETDLGCODE, 0, CLR_INVALID},
+      {"no default button outside dialogs", DM_GETDEFID, 0, CLR_INVALID},
+  };
+  for (const Row& row : rows) {
+    SetBkColor(dc, RGB(1, 2, 3));
+    EXPECT_EQ(DefWindowProcA(top, row.Message, reinterpret_cast<WPARAM>(dc), 0), row.Expected)
+        << row.Name;
+    if (row.Background != CLR_INVALID) {
+      EXPECT_EQ(GetBkColor(dc), row.Background) << row.Name;
+    }
+  }
+  ReleaseDC(top, dc);
+}
+
+}  // namespace
