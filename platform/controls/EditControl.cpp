@@ -413,6 +413,18 @@ void OnButtonUp(EditState* state) {
   ReleaseCapture();
 }
 
+void OnCaptureChanged(HWND window, EditState* state, LPARAM lParam) {
+  if (reinterpret_cast<HWND>(lParam) != window) state->Tracking = false;
+}
+
+// Alt+Up and Alt+Down in a combo box's field open and close its list; other system keys
+// (Alt+F4) take their usual way.
+LRESULT OnSystemKey(HWND window, EditState* state, WPARAM key, LPARAM lParam) {
+  if (!ForwardsToCombo(state, key, true)) return DefWindowProcA(window, WM_SYSKEYDOWN, key, lParam);
+  OnKeyDown(window, state, key, true);
+  return 0;
+}
+
 void OnDoubleClick(HWND window, EditState* state, LPARAM lParam) {
   POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   const std::string& text = state->Buffer.Text();
@@ -586,11 +598,7 @@ LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       OnKeyDown(window, state, wParam, false);
       return 0;
     case WM_SYSKEYDOWN:
-      if (ForwardsToCombo(state, wParam, true)) {
-        OnKeyDown(window, state, wParam, true);
-        return 0;
-      }
-      return DefWindowProcA(window, message, wParam, lParam);
+      return OnSystemKey(window, state, wParam, lParam);
     case WM_CHAR:
       OnChar(window, state, wParam);
       return 0;
@@ -607,7 +615,7 @@ LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       OnButtonUp(state);
       return 0;
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != window) state->Tracking = false;
+      OnCaptureChanged(window, state, lParam);
       return 0;
     case WM_MOUSEWHEEL:
       OnWheel(window, state, wParam);

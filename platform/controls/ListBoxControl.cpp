@@ -433,7 +433,8 @@ void OnFocus(HWND window, ListBoxState* state, bool focused) {
   NotifyIfAsked(window, focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
 }
 
-void OnCaptureLost(ListBoxState* state) {
+void OnCaptureChanged(HWND window, ListBoxState* state, LPARAM lParam) {
+  if (reinterpret_cast<HWND>(lParam) == window) return;
   state->Tracking = false;
   state->Dragging = false;
 }
@@ -519,7 +520,7 @@ LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       OnButtonUp(state);
       return 0;
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != window) OnCaptureLost(state);
+      OnCaptureChanged(window, state, lParam);
       return 0;
     case WM_MOUSEWHEEL:
       OnWheel(window, state, wParam);
