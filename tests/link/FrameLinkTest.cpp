@@ -246,6 +246,28 @@ TEST_F(LinkFixture, TheLargestFramesFitTheFrameBuffer) {
   EXPECT_EQ(peer_.Requests()[1], RequestFrame(52, sent));
 }
 
+TEST_F(LinkFixture, ARequestLongerThanTheFrameIsNotSent) {
+  link_.SendRequest(CommandCode::LinTable, FrameLink::MaxRequestData + 1);
+  EXPECT_FALSE(link_.ReceiveReply(40));
+  EXPECT_FALSE(peer_.WaitForRequests(1, 100)) << "a request that does not fit went out";
+}
+
+TEST(FrameLinkGone, AConverterThatGoesAwayFailsTransfersAtOnce) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  DeviceLink link;
+  ASSERT_TRUE(link.Open(pty.PortName().c_str()));
+  pty.CloseMaster();
+  auto start = Clock::now();
+  std::uint8_t v = 0x77;
+  EXPECT_FALSE(link.ReadByte(CommandCode::InputWiring, v));
+  EXPECT_EQ(link.Identify(), nullptr);
+  EXPECT_LT(MillisecondsSince(start), 50) << "a vanished line must not cost the read time-outs";
+  EXPECT_EQ(v, 0x77);
+  link.Close();
+  EXPECT_FALSE(link.Port->IsOpen());
+}
+
 TEST(FrameLinkOpen, NamesLongOrShortOpenAndAnEmptyNameChangesNothing) {
   ScriptedConverter peer;
   ASSERT_TRUE(peer.Ok());
