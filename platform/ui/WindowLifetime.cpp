@@ -192,9 +192,10 @@ BOOL DestroyWindow(HWND window) {
   record = FindWindowRecord(window);
   if (!record) return TRUE;
   bool child = record->IsChild();
-  if (child && (record->Style & WS_VISIBLE)) InvalidateParentArea(record->Parent, record->Rect);
+  bool wasVisible = (record->Style & WS_VISIBLE) != 0;
+  if (child && wasVisible) InvalidateParentArea(record->Parent, record->Rect);
   record->Style &= ~WS_VISIBLE;
-  if (!child && Backend()) Backend()->TopLevelShown(window, false);
+  if (!child && wasVisible && Backend()) Backend()->TopLevelShown(window, false);
   for (HWND w : subtree) ForgetWindowInFocus(w);
 
   SendDestroyPreOrder(window);

@@ -1,0 +1,129 @@
+// What a display backend hears from the window manager, and a WaitMessage that wakes on the
+// backend's connection.
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "tests/ui/UiFixture.h"
+
+using namespace uitest;
+
+namespace {
+
+struct Heard {
+  std::string What;
+  HWND Window;
+};
+
+// A backend that writes down every call; its connection is a pipe the test writes to.
+class RecordingBackend : public DisplayBackend {
+ public:
+  explicit RecordingBackend(std::vector<Heard>* heard) : heard_(heard) {
+    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) pipe_[0] = pipe_[1] = -1;
+  }
+  ~RecordingBackend() override {
+    if (pipe_[0] >= 0) close(pipe_[0]);
+    if (pipe_[1] >= 0) close(pipe_[1]);
+  }
+  void TopLevelCreated(HWND w) override { heard_->push_back({"created", w}); }
+  void TopLevelDestroyed(HWND w) override { heard_->push_back({"destroyed", w}); }
+  void TopLevelShown(HWND w, bool visible) override {
+    heard_->push_back({visible ? "shown" : "hidden", w});
+  }
+  void TopLevelMovedOrResized(HWND w) override { heard_->push_back({"moved", w}); }
+  void TitleChanged(HWND w) override { heard_->push_back({"title", w}); }
+  void Present(HWND w, const RECT&) override { heard_->push_back({"present", w}); }
+  void FocusTopLevel(HWND w) override { heard_->push_back({"focus", w}); }
+  int ConnectionFd() override { return pipe_[0]; }
+  // Each byte on the connection is a click at the client point (byte, byte) of `Target`.
+  void ProcessEvents() override {
+    unsigned char byte;
+    while (pipe_[0] >= 0 && read(pipe_[0], &byte, 1) == 1) {
+      platform::InjectMouseButton(Target, byte, byte, 0, true);
+    }
+  }
+  int WriteEnd() const { return pipe_[1]; }
+  HWND Target = nullptr;
+
+ private:
+  std::vector<Heard>* heard_;
+  int pipe_[2] = {-1, -1};
+};
+
+class Backends : public UiTest {};
+
+bool HeardOf(const std::vector<Heard>& heard, const std::string& what, HWND window) {
+  for (const Heard& h : heard) {
+    if (h.What == what && h.Window == window) return true;
+  }
+  return false;
+}
+
+TEST_F(Backends, TheBackendHearsWhatHappensToTopLevelWindows) {
+  std::vector<Heard> heard;
+  HWND early = MakeTopLevel(0, 0, 100, 100);
+  platform::SetDisplayBackend(std::make_unique<RecordingBackend>(&heard));
+  EXPECT_TRUE(HeardOf(heard, "created", early)) << "windows made before are announced";
+  EXPECT_TRUE(HeardOf(heard, "shown", early));
+  heard.clear();
+  HWND top = MakeTopLevel(0, 0, 200, 100);
+  HWND child = MakeChild(top, 1, 0, 0, 10, 10);
+  EXPECT_TRUE(HeardOf(heard, "created", top));
+  EXPECT_FALSE(HeardOf(heard, "created", child)) << "children are the window manager's own";
+  EXPECT_TRUE(HeardOf(heard, "shown", top));
+  EXPECT_TRUE(HeardOf(heard, "focus", top)) << "activation gives the keyboard focus";
+  heard.clear();
+  platform::PaintAll();
+  EXPECT_TRUE(HeardOf(heard, "present", top));
+  heard.clear();
+  SetWindowTextA(top, "Nov\xFD");
+  SetWindowTextA(child, "no title");
+  MoveWindow(top, 10, 10, 300, 150, TRUE);
+  ShowWindow(top, SW_HIDE);
+  DestroyWindow(top);
+  std::vector<std::string> order;
+  for (const Heard& h : heard) {
+    if (h.Window == top) order.push_back(h.What);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"title", "moved", "hidden", "destroyed"}));
+  EXPECT_FALSE(HeardOf(heard, "title", child));
+  platform::StartHeadless();
+}
+
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+TEST_F(Backends, WaitMessageWakesOnTheConnectionWithoutSpinning) {
+  std::vector<Heard> heard;
+  auto owned = std::make_unique<RecordingBackend>(&heard);
+  RecordingBackend* backend = owned.get();
+  platform::SetDisplayBackend(std::move(owned));
+  HWND top = MakeTopLevel(0, 0, 200, 100);
+  backend->Target = top;
+  platform::PumpPending();
+  int writeEnd = backend->WriteEnd();
+  ASSERT_GE(writeEnd, 0);
+  std::thread sender([writeEnd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    unsigned char at = 7;
+    (void)!write(writeEnd, &at, 1);
+  });
+  double cpuBefore = ProcessCpuMs();
+  MSG message;
+  ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
+  double cpu = ProcessCpuMs() - cpuBefore;
+  sender.join();
+  EXPECT_EQ(message.message, WM_LBUTTONDOWN);
+  EXPECT_EQ(message.hwnd, top);
+  EXPECT_EQ(GET_X_LPARAM(message.lParam), 7);
+  EXPECT_LT(cpu, 60.0) << "the wait sleeps in poll";
+  platform::StartHeadless();
+}
+
+}  // namespace
