@@ -108,6 +108,7 @@ bool ReadAll(DeviceLink& link) {
 
 struct Figures {
   double MeanMs = 0;
+  double MedianMs = 0;
   double BestMs = 0;
   double WorstMs = 0;
   int Failed = 0;
@@ -138,8 +139,10 @@ bool Run(const std::string& program, const std::string& baud, int reads, Figures
   double sum = 0;
   for (double t : times) sum += t;
   figures.MeanMs = sum / reads;
-  figures.BestMs = *std::min_element(times.begin(), times.end());
-  figures.WorstMs = *std::max_element(times.begin(), times.end());
+  std::sort(times.begin(), times.end());
+  figures.MedianMs = times[times.size() / 2];
+  figures.BestMs = times.front();
+  figures.WorstMs = times.back();
   return true;
 }
 
@@ -164,10 +167,10 @@ int main(int argc, char** argv) {
   if (Run(program, "9600", reads, wire)) {
     std::printf("read-all at 9600 bit/s: %d runs of %d exchanges, wire time %.1f ms\n", reads,
                 Exchanges, WireMilliseconds);
-    std::printf("  measured mean %.2f ms (best %.2f, worst %.2f), %d failed\n", wire.MeanMs,
-                wire.BestMs, wire.WorstMs, wire.Failed);
-    std::printf("  ratio measured / wire time: %.4f (target <= 1.02)\n",
-                wire.MeanMs / WireMilliseconds);
+    std::printf("  measured mean %.2f ms (median %.2f, best %.2f, worst %.2f), %d failed\n",
+                wire.MeanMs, wire.MedianMs, wire.BestMs, wire.WorstMs, wire.Failed);
+    std::printf("  ratio measured / wire time: %.4f mean, %.4f median (target <= 1.02)\n",
+                wire.MeanMs / WireMilliseconds, wire.MedianMs / WireMilliseconds);
   } else {
     status = 1;
   }
@@ -175,8 +178,10 @@ int main(int argc, char** argv) {
   if (Run(program, "0", fastReads, fast)) {
     std::printf("read-all without wire-time emulation: %d runs\n", fastReads);
     std::printf(
-        "  mean per exchange %.1f us (best read-all %.3f ms), %d failed (target < 100 us)\n",
-        fast.MeanMs * 1000.0 / Exchanges, fast.BestMs, fast.Failed);
+        "  per exchange: mean %.1f us, median %.1f us, best %.1f us; %d failed "
+        "(target: mean < 100 us)\n",
+        fast.MeanMs * 1000.0 / Exchanges, fast.MedianMs * 1000.0 / Exchanges,
+        fast.BestMs * 1000.0 / Exchanges, fast.Failed);
   } else {
     status = 1;
   }
