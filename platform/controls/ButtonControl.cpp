@@ -2,6 +2,7 @@
 // clear the rest of their group, and group boxes with their etched frame.
 #include "platform/controls/ButtonControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/controls/ControlSupport.h"
@@ -345,14 +346,20 @@ void PaintCheckOrRadio(HWND window, ButtonState* state, HDC dc, RECT client) {
   }
 }
 
-// The group box fills only its caption: the controls inside it are its siblings, and filling
-// the whole frame would paint over them.
+// The group box fills only the band of its caption: the controls inside it are its siblings,
+// and filling the whole frame would paint over them. The band is filled whole, so that a
+// shorter caption leaves nothing of a longer one behind.
 void PaintGroupBox(HWND window, HDC dc, RECT client) {
   HBRUSH brush = RequestColours(window, dc, WM_CTLCOLORSTATIC);
   std::string text = WindowText(window);
   int height = LineHeight(dc);
   RECT frame = client;
   frame.top += height / 2;
+  RECT above{client.left, client.top, client.right, frame.top};
+  RECT below{client.left + 2, frame.top + 2, client.right - 2,
+             std::min<LONG>(client.top + height, client.bottom - 2)};
+  FillRect(dc, &above, brush);
+  if (below.bottom > below.top) FillRect(dc, &below, brush);
   DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
   if (text.empty()) return;
   int width = TextWidth(dc, text.c_str(), static_cast<int>(text.size()));

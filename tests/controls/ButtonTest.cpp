@@ -250,6 +250,14 @@ TEST_F(ButtonTest, AGroupBoxHasAnEtchedFrameCutByItsCaption) {
       << "the frame is cut under the caption";
 }
 
+TEST_F(ButtonTest, AShorterCaptionLeavesNothingOfTheLongerOne) {
+  HWND group = host.Add("Button", "Intern\xED hodnoty:", BS_GROUPBOX, 10, 10, 200, 100, 0);
+  RECT band{60, 10, 150, 26};
+  EXPECT_GT(host.CountNear(band, kBlack), 10);
+  SetWindowTextA(group, "Pam\xEC\x9D");
+  EXPECT_EQ(host.CountNear(band, kBlack), 0);
+}
+
 TEST_F(ButtonTest, CheckBoxesAndGroupBoxesTakeTheirBackgroundFromTheParent) {
   HWND box = host.Add("Button", "", BS_AUTOCHECKBOX, 10, 10, 120, 20, 1);
   HWND group = host.Add("Button", "G", BS_GROUPBOX, 10, 40, 120, 60, 2);
