@@ -124,8 +124,7 @@ TEST_F(TransferFixture, SignalsEveryFewMillisecondsDoNotEndOrStretchTheRead) {
   struct sigaction action {};
   action.sa_handler = CountSignal;  // no SA_RESTART: every signal interrupts the wait
   sigemptyset(&action.sa_mask);
-  struct sigaction previous {};
-  ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+  ASSERT_EQ(sigaction(SIGUSR1, &action, nullptr), 0);
   std::atomic<bool> done{false};
   pthread_t reader = pthread_self();
   std::thread signaller([&] {
@@ -140,7 +139,8 @@ TEST_F(TransferFixture, SignalsEveryFewMillisecondsDoNotEndOrStretchTheRead) {
   auto [second, secondMs] = TimedRead(1);
   done = true;
   signaller.join();
-  sigaction(SIGUSR1, &previous, nullptr);
+  // A signal still on its way must not end the process: ignored from here on.
+  signal(SIGUSR1, SIG_IGN);
   EXPECT_EQ(got, 0u);
   EXPECT_GE(ms, DeadlineLow);
   EXPECT_LE(ms, DeadlineHigh);
