@@ -399,3 +399,29 @@ TEST_F(EditTest, AltGrTypesInsteadOfRunningAShortcut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditTest, AMultiLineFieldScrollsDownToTheCaret) {
+  HWND edit = host.Add("Edit", "", WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN, 10, 10, 150, 44, 30,
+                       WS_EX_CLIENTEDGE);
+  SetFocus(edit);
+  for (int line = 0; line < 6; ++line) {
+    host.Type(std::string(1, static_cast<char>('a' + line)));
+    if (line < 5) host.Key(VK_RETURN);
+  }
+  EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 6);
+  RECT rect = host.RectInHost(edit);
+  RECT inside{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
+  // Two lines fit; the caret's line, the last, is shown, so the first ones are scrolled away.
+  // A click at the top of the field lands on a line after the first.
+  host.Click(inside.left + 3, inside.top + 3);
+  auto [start, end] = Selection(edit);
+  EXPECT_EQ(start, end);
+  EXPECT_GT(start, 3u) << "the first line shown is not the first line of the text";
+  host.Chord(VK_CONTROL, VK_HOME);
+  host.Click(inside.left + 3, inside.top + 3);
+  EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 0})) << "back at the top";
+}
+
+}  // namespace
