@@ -343,12 +343,12 @@ INT_PTR RunModalDialog(const DialogLayout& layout, HWND owner, DLGPROC procedure
                        LPARAM initParam) {
   HWND ownerTop = TopLevelOf(owner);
   bool reenable = ownerTop && IsWindowEnabled(ownerTop);
-  if (reenable) EnableWindow(ownerTop, FALSE);
   HWND dialog = CreateDialogFromLayout(layout, ownerTop, procedure, initParam, true);
-  if (!dialog) {
-    if (reenable && IsWindow(ownerTop)) EnableWindow(ownerTop, TRUE);
-    return -1;
-  }
+  if (!dialog) return -1;
+  // The owner is disabled once the dialog is shown and active: the owner has then been told of
+  // its deactivation while its focused control still had the focus, so it can note that control
+  // and give it the focus back afterwards.
+  if (reenable && IsWindow(ownerTop)) EnableWindow(ownerTop, FALSE);
   std::shared_ptr<DialogState> state = StateOf(dialog);
   MSG message;
   while (IsWindow(dialog) && state && !state->Ended) {

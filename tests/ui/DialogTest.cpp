@@ -398,7 +398,13 @@ TEST_F(Dialogs, DialogUnitsFromTheDialogFont) {
 
 TEST_F(Dialogs, ModalLoopDisablesTheOwnerAndDeliversOtherWindowsTimers) {
   HWND ticker = MakeTopLevel(500, 50, 100, 100);
-  SetActiveWindow(owner);
+  HWND field = MakeChild(owner, 5, 10, 10, 80, 20);
+  SetFocus(field);
+  HWND focusWhenDeactivated = nullptr;
+  OnMessage(owner, WM_ACTIVATE, [&](HWND window, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (LOWORD(wParam) == WA_INACTIVE) focusWhenDeactivated = GetFocus();
+    return DefWindowProcA(window, WM_ACTIVATE, wParam, lParam);
+  });
   platform::PumpPending();
   platform::UseTestClock(true);
   SetTimer(ticker, 3, 1000, nullptr);
@@ -428,6 +434,7 @@ TEST_F(Dialogs, ModalLoopDisablesTheOwnerAndDeliversOtherWindowsTimers) {
   EXPECT_EQ(ticksInside, 1u);
   EXPECT_TRUE(IsWindowEnabled(owner));
   EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_EQ(focusWhenDeactivated, field) << "the owner could note its focused control";
 
   EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(4321), owner, TestDialogProc, 0), -1);
   EXPECT_TRUE(IsWindowEnabled(owner)) << "a missing template leaves the owner alone";
