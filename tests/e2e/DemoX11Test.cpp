@@ -229,6 +229,14 @@ TEST_F(DemoX11, ModalDialogBlocksItsOwnerAndClosesWithEscape) {
     different = DifferentBelowButtons(*before, *after);
   }
   EXPECT_EQ(different, 0) << "pixels not restored after the dialog closed";
+  // The keyboard is back with the owner: Tab reaches its controls again.
+  for (int i = 0; i < 50 && session->FocusedWindow() != window; ++i) usleep(20000);
+  EXPECT_EQ(session->FocusedWindow(), window);
+  std::size_t focusLines = program->OutputLines("focus").size();
+  ASSERT_TRUE(session->Key("Tab"));
+  auto focus = WaitForLines("focus", focusLines + 1);
+  ASSERT_GT(focus.size(), focusLines);
+  EXPECT_NE(focus.back(), "focus 0") << "a control has the focus";
   Click(demo::kPush);
   EXPECT_FALSE(WaitForLines("command 101", 1).empty()) << "the owner works again";
 }
