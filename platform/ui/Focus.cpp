@@ -51,7 +51,9 @@ void ActivateTopLevel(HWND window, WORD how) {
   if (!IsWindow(window)) return;
   activeWindow = window;
   RaiseTopLevel(window);
-  if (Backend()) Backend()->FocusTopLevel(window);
+  // A window activated while still hidden (a dialog placing its focus before it is shown)
+  // gets the display's focus when it appears.
+  if (Backend() && (record->Style & WS_VISIBLE)) Backend()->FocusTopLevel(window);
   SendMessageA(window, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(window) ? 1 : 0),
                reinterpret_cast<LPARAM>(old));
   // The focus lives in the active window: what the old one had is taken away.

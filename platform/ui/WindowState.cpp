@@ -60,6 +60,7 @@ void ChangeVisibility(HWND window, bool visible) {
   if (!record->IsChild()) {
     if (Backend()) Backend()->TopLevelShown(window, visible);
     if (visible) RaiseTopLevel(window);
+    if (visible && Backend() && GetActiveWindow() == window) Backend()->FocusTopLevel(window);
   }
   if (!visible) {
     // A hidden window keeps neither the focus nor the activation.
