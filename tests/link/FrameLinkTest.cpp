@@ -252,6 +252,19 @@ TEST_F(LinkFixture, ARequestLongerThanTheFrameIsNotSent) {
   EXPECT_FALSE(peer_.WaitForRequests(1, 100)) << "a request that does not fit went out";
 }
 
+TEST(FrameLinkOpen, BytesQueuedBeforeTheOpenAreNotTakenAsAReply) {
+  ScriptedConverter peer;
+  ASSERT_TRUE(peer.Ok());
+  peer.SendNow(AckFrame({0x02}));  // a reply nobody asked for yet
+  ASSERT_TRUE(peer.Pty().WaitUntilSlaveReadable(500));
+  DeviceLink link;
+  ASSERT_TRUE(link.Open(peer.PortName().c_str()));
+  peer.Silence();
+  std::uint8_t v = 0x77;
+  EXPECT_FALSE(link.ReadByte(CommandCode::InputWiring, v));
+  EXPECT_EQ(v, 0x77);
+}
+
 TEST(FrameLinkGone, AConverterThatGoesAwayFailsTransfersAtOnce) {
   PseudoTerminal pty;
   ASSERT_TRUE(pty.Ok());
