@@ -255,6 +255,9 @@ TEST_F(LinkFixture, ARequestLongerThanTheFrameIsNotSent) {
 TEST(FrameLinkOpen, BytesQueuedBeforeTheOpenAreNotTakenAsAReply) {
   ScriptedConverter peer;
   ASSERT_TRUE(peer.Ok());
+  termios raw = peer.Pty().SlaveTermios();
+  cfmakeraw(&raw);  // so the bytes count as arrived without a line end
+  ASSERT_TRUE(peer.Pty().SetSlaveTermios(raw));
   peer.SendNow(AckFrame({0x02}));  // a reply nobody asked for yet
   ASSERT_TRUE(peer.Pty().WaitUntilSlaveReadable(500));
   DeviceLink link;
