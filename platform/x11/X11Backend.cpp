@@ -465,6 +465,19 @@ void X11Backend::OnKey(XKeyEvent& key, bool down) {
   int length = XLookupString(&key, buffer, sizeof(buffer), &keysym, nullptr);
   std::string text =
       KeyText(keysym, std::string(buffer, static_cast<std::size_t>(std::max(length, 0))));
+  if (down && IsDeadKey(keysym)) {
+    pendingDeadKey_ = keysym;
+    return;
+  }
+  if (down && pendingDeadKey_ != 0 && !text.empty()) {
+    // The accent and the letter after it make one character; a pair that makes none types
+    // the letter alone.
+    char32_t composed = ComposeDeadKey(pendingDeadKey_, UnicodeFromKeysym(keysym));
+    pendingDeadKey_ = 0;
+    if (auto byte = composed ? Cp1250FromUnicode(composed) : std::nullopt) {
+      text = std::string(1, static_cast<char>(*byte));
+    }
+  }
   int virtualKey = VirtualKeyFromKeysym(XLookupKeysym(&key, 0));
   if (virtualKey == 0) virtualKey = VirtualKeyFromKeysym(keysym);
   if (virtualKey != 0) {

@@ -67,6 +67,7 @@ class X11Backend : public DisplayBackend {
   Time lastEventTime_ = CurrentTime;
   Window focused_ = 0;   // the X window that has the keyboard focus, as the server said
   Window grabbing_ = 0;  // the popup that holds the pointer grab
+  unsigned long pendingDeadKey_ = 0;  // an accent key waiting for its letter
   std::unique_ptr<X11Clipboard> clipboard_;
   std::unordered_map<HWND, TopWindow> windows_;
 };

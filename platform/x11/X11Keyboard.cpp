@@ -111,6 +111,39 @@ char32_t UnicodeFromKeysym(unsigned long keysym) {
   return 0;
 }
 
+bool IsDeadKey(unsigned long keysym) {
+  return keysym == XK_dead_caron || keysym == XK_dead_acute || keysym == XK_dead_abovering;
+}
+
+char32_t ComposeDeadKey(unsigned long deadKeysym, char32_t base) {
+  struct Pair {
+    unsigned long Dead;
+    char Base;
+    char32_t Letter;
+  };
+  static constexpr Pair kPairs[] = {
+      {XK_dead_caron, 'c', 0x010D},     {XK_dead_caron, 'C', 0x010C},
+      {XK_dead_caron, 'd', 0x010F},     {XK_dead_caron, 'D', 0x010E},
+      {XK_dead_caron, 'e', 0x011B},     {XK_dead_caron, 'E', 0x011A},
+      {XK_dead_caron, 'n', 0x0148},     {XK_dead_caron, 'N', 0x0147},
+      {XK_dead_caron, 'r', 0x0159},     {XK_dead_caron, 'R', 0x0158},
+      {XK_dead_caron, 's', 0x0161},     {XK_dead_caron, 'S', 0x0160},
+      {XK_dead_caron, 't', 0x0165},     {XK_dead_caron, 'T', 0x0164},
+      {XK_dead_caron, 'z', 0x017E},     {XK_dead_caron, 'Z', 0x017D},
+      {XK_dead_acute, 'a', 0x00E1},     {XK_dead_acute, 'A', 0x00C1},
+      {XK_dead_acute, 'e', 0x00E9},     {XK_dead_acute, 'E', 0x00C9},
+      {XK_dead_acute, 'i', 0x00ED},     {XK_dead_acute, 'I', 0x00CD},
+      {XK_dead_acute, 'o', 0x00F3},     {XK_dead_acute, 'O', 0x00D3},
+      {XK_dead_acute, 'u', 0x00FA},     {XK_dead_acute, 'U', 0x00DA},
+      {XK_dead_acute, 'y', 0x00FD},     {XK_dead_acute, 'Y', 0x00DD},
+      {XK_dead_abovering, 'u', 0x016F}, {XK_dead_abovering, 'U', 0x016E},
+  };
+  for (const Pair& pair : kPairs) {
+    if (pair.Dead == deadKeysym && static_cast<char32_t>(pair.Base) == base) return pair.Letter;
+  }
+  return 0;
+}
+
 std::string KeyText(unsigned long keysym, const std::string& lookedUp) {
   // The Delete key types nothing on the desktop the controls were made for.
   if (keysym == XK_Delete || keysym == XK_KP_Delete) return {};

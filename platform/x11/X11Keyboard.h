@@ -18,4 +18,11 @@ char32_t UnicodeFromKeysym(unsigned long keysym);
 // else the control character the X library gave (Ctrl+C gives 0x03, Return 0x0D), else none.
 std::string KeyText(unsigned long keysym, const std::string& lookedUp);
 
+// Dead keys (a Czech keyboard types d, t and n with caron through one): true for the accent
+// keys this composes.
+bool IsDeadKey(unsigned long keysym);
+// The letter an accent key followed by `base` makes (caron, acute, ring above), or 0 when the
+// pair makes none.
+char32_t ComposeDeadKey(unsigned long deadKeysym, char32_t base);
+
 }  // namespace platform

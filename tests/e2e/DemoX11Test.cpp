@@ -122,6 +122,11 @@ TEST_F(DemoX11, TypedCzechLettersArriveAsWindows1250) {
   auto edits = WaitForLines("edit", 14);
   ASSERT_FALSE(edits.empty());
   EXPECT_EQ(edits.back(), "edit EC9AE8F89EFDE1EDE9F9C8D86131");
+  // Accent keys, as a Czech keyboard types d and t with caron: the pair makes one letter.
+  ASSERT_TRUE(session->Key("dead_caron d dead_caron T dead_abovering u"));
+  edits = WaitForLines("edit", 17);
+  ASSERT_FALSE(edits.empty());
+  EXPECT_EQ(edits.back(), "edit EC9AE8F89EFDE1EDE9F9C8D86131EF8DF9");
 }
 
 TEST_F(DemoX11, TabMovesTheFocusAlongTheTabStops) {

@@ -57,4 +57,23 @@ TEST(X11Keyboard, KeysymsBecomeVirtualKeysAndWindows1250Text) {
   }
 }
 
+TEST(X11Keyboard, AccentKeysComposeTheCzechLetters) {
+  struct Case {
+    unsigned long Dead;
+    char32_t Base;
+    char32_t Letter;
+  };
+  const Case cases[] = {
+      {XK_dead_caron, 'd', 0x010F},     {XK_dead_caron, 'T', 0x0164}, {XK_dead_caron, 'n', 0x0148},
+      {XK_dead_caron, 'e', 0x011B},     {XK_dead_acute, 'y', 0x00FD}, {XK_dead_acute, 'E', 0x00C9},
+      {XK_dead_abovering, 'u', 0x016F}, {XK_dead_caron, 'a', 0},      {XK_dead_abovering, 'e', 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(platform::IsDeadKey(c.Dead));
+    EXPECT_EQ(platform::ComposeDeadKey(c.Dead, c.Base), c.Letter)
+        << static_cast<char>(c.Base) << " after " << std::hex << c.Dead;
+  }
+  EXPECT_FALSE(platform::IsDeadKey(XK_e));
+}
+
 }  // namespace
