@@ -2,6 +2,12 @@
 // window coordinates, keys and typed letters, the close message, screen pixels, and cleanup.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "tests/e2e/XvfbSession.h"
 
@@ -16,8 +22,13 @@ std::unique_ptr<XvfbSession> StartSession() {
   return session;
 }
 
+// Running, and not a zombie waiting for a parent that is not this process to reap it.
 bool Alive(pid_t pid) {
-  return kill(pid, 0) == 0;
+  if (kill(pid, 0) != 0) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::size_t close = content.rfind(')');
+  return close == std::string::npos || close + 2 >= content.size() || content[close + 2] != 'Z';
 }
 
 TEST(Harness, EachSessionHasItsOwnServerAndEndsIt) {
@@ -37,6 +48,30 @@ TEST(Harness, EachSessionHasItsOwnServerAndEndsIt) {
   auto tool = second->Run({"xdotool", "getmouselocation"});
   EXPECT_EQ(tool.ExitCode, 0) << "the other session still serves";
   EXPECT_NE(tool.Output.find("x:"), std::string::npos) << tool.Output;
+}
+
+// A process holding a session, ended by `signal`: its server and programs must go with it,
+// by the harness's handler (SIGTERM, SIGINT) or by the parent-death signal (SIGKILL).
+void ExpectNothingOutlives(int signal) {
+  auto holder = e2e::ChildProcess::Start({E2E_HOLDER_PATH}, {});
+  ASSERT_NE(holder, nullptr);
+  ASSERT_TRUE(holder->WaitForOutput("program ", 15000)) << holder->Output();
+  ASSERT_TRUE(holder->WaitForOutput("\n", 1000));
+  int server = 0, program = 0;
+  ASSERT_EQ(std::sscanf(holder->Output().c_str(), "server %d\nprogram %d", &server, &program), 2)
+      << holder->Output();
+  ASSERT_TRUE(Alive(server));
+  ASSERT_TRUE(Alive(program));
+  kill(holder->Pid(), signal);
+  EXPECT_TRUE(holder->WaitForExit(5000).has_value());
+  // Neither is our child, so they cannot be reaped here: wait until they are gone.
+  for (int i = 0; i < 100 && (Alive(server) || Alive(program)); ++i) usleep(50000);
+  EXPECT_FALSE(Alive(server)) << "signal " << signal;
+  EXPECT_FALSE(Alive(program)) << "signal " << signal;
+}
+
+TEST(Harness, NothingOutlivesATestEndedBySignal) {
+  for (int signal : {SIGTERM, SIGINT, SIGKILL}) ExpectNothingOutlives(signal);
 }
 
 class ProbeTest : public ::testing::Test {
