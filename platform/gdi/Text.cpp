@@ -32,10 +32,26 @@ FontMetrics MetricsOf(FontFace* face) {
   return face ? FontFaceMetrics(face) : kFallbackMetrics;
 }
 
-int WidthOf(FontFace* face, const char* text, std::size_t length) {
+// The average width of the letters A to Z and a to z, as dialog units are measured.
+int AverageWidth(FontFace* face) {
+  int letters = 0;
+  for (int c = 'A'; c <= 'Z'; ++c) letters += AdvanceOf(face, static_cast<unsigned char>(c));
+  for (int c = 'a'; c <= 'z'; ++c) letters += AdvanceOf(face, static_cast<unsigned char>(c));
+  return (letters + 26) / 52;
+}
+
+// How far one character moves the pen that stands `offset` pixels into the line. With tab
+// stops (every `tabStop` pixels) a tab moves to the next one; without, it takes no room.
+int StepOf(FontFace* face, unsigned char byte, int offset, int tabStop) {
+  if (byte == '\t' && tabStop > 0) return (offset / tabStop + 1) * tabStop - offset;
+  return AdvanceOf(face, byte);
+}
+
+int WidthOf(FontFace* face, const char* text, std::size_t length, int tabStop = 0) {
   int width = 0;
-  for (std::size_t i = 0; i < length; ++i)
-    width += AdvanceOf(face, static_cast<unsigned char>(text[i]));
+  for (std::size_t i = 0; i < length; ++i) {
+    width += StepOf(face, static_cast<unsigned char>(text[i]), width, tabStop);
+  }
   return width;
 }
 
@@ -79,11 +95,11 @@ void DrawGlyph(HDC dc, const Glyph& glyph, int penX, int baseline, const RECT& a
 // One line of text with its top-left at (x, y) in context coordinates. `underline` marks the
 // characters drawn with a line under them (the '&' prefixes); it may be empty.
 void DrawRun(HDC dc, int x, int y, const char* text, std::size_t length,
-             const std::vector<bool>& underline, const RECT& area) {
+             const std::vector<bool>& underline, const RECT& area, int tabStop = 0) {
   FontFace* face = FaceOf(dc);
   FontMetrics metrics = MetricsOf(face);
   if (dc->BackgroundMode == OPAQUE) {
-    RECT cell{x, y, x + WidthOf(face, text, length), y + metrics.Height};
+    RECT cell{x, y, x + WidthOf(face, text, length, tabStop), y + metrics.Height};
     FillSurfaceRectWithin(dc, cell, SurfacePixelFromColour(dc->Background), area);
   }
   std::uint32_t colour = SurfacePixelFromColour(dc->Text);
@@ -91,7 +107,7 @@ void DrawRun(HDC dc, int x, int y, const char* text, std::size_t length,
   int baseline = y + metrics.Ascent;
   for (std::size_t i = 0; i < length; ++i) {
     auto byte = static_cast<unsigned char>(text[i]);
-    int advance = AdvanceOf(face, byte);
+    int advance = StepOf(face, byte, penX - x, tabStop);
     char32_t c = UnicodeFromCp1250(byte);
     if (face && !IsControl(c)) {
       if (const Glyph* glyph = FontFaceGlyph(face, c))
@@ -135,10 +151,10 @@ struct Line {
 // wider than `width` when word breaks are asked for. A word wider than the whole line stays in
 // one piece.
 std::vector<Line> BreakLines(FontFace* face, const std::string& text, bool singleLine,
-                             bool wordBreak, int width) {
+                             bool wordBreak, int width, int tabStop) {
   std::vector<Line> lines;
   auto measure = [&](std::size_t start, std::size_t length) {
-    return WidthOf(face, text.data() + start, length);
+    return WidthOf(face, text.data() + start, length, tabStop);
   };
   auto add = [&](std::size_t start, std::size_t end) {
     lines.push_back(Line{start, end - start, measure(start, end - start)});
@@ -190,8 +206,9 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
   int lineHeight = MetricsOf(face).Height;
   bool singleLine = (format & DT_SINGLELINE) != 0;
   ShownText shown = StripPrefixes(text, size, (format & DT_NOPREFIX) == 0);
+  int tabStop = (format & DT_EXPANDTABS) ? 8 * AverageWidth(face) : 0;
   std::vector<Line> lines = BreakLines(face, shown.Text, singleLine, (format & DT_WORDBREAK) != 0,
-                                       rect->right - rect->left);
+                                       rect->right - rect->left, tabStop);
   int height = static_cast<int>(lines.size()) * lineHeight;
   if (format & DT_CALCRECT) {
     int widest = 0;
@@ -219,7 +236,7 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
       std::vector<bool> underline(
           shown.Underline.begin() + static_cast<std::ptrdiff_t>(line.Start),
           shown.Underline.begin() + static_cast<std::ptrdiff_t>(line.Start + line.Length));
-      DrawRun(dc, x, y, shown.Text.data() + line.Start, line.Length, underline, area);
+      DrawRun(dc, x, y, shown.Text.data() + line.Start, line.Length, underline, area, tabStop);
       y += lineHeight;
     }
   }
@@ -239,10 +256,7 @@ BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics) {
   if (!IsLiveDC(dc) || !metrics) return FALSE;
   FontFace* face = FaceOf(dc);
   FontMetrics m = MetricsOf(face);
-  // The average width is that of the letters A to Z and a to z, as dialog units are measured.
-  int letters = 0, widest = 0;
-  for (int c = 'A'; c <= 'Z'; ++c) letters += AdvanceOf(face, static_cast<unsigned char>(c));
-  for (int c = 'a'; c <= 'z'; ++c) letters += AdvanceOf(face, static_cast<unsigned char>(c));
+  int widest = 0;
   for (int c = 0x20; c <= 0xFF; ++c)
     widest = std::max(widest, AdvanceOf(face, static_cast<unsigned char>(c)));
   *metrics = TEXTMETRICA{};
@@ -251,7 +265,7 @@ BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics) {
   metrics->tmDescent = m.Descent;
   metrics->tmInternalLeading = 0;
   metrics->tmExternalLeading = 0;
-  metrics->tmAveCharWidth = (letters + 26) / 52;
+  metrics->tmAveCharWidth = AverageWidth(face);
   metrics->tmMaxCharWidth = widest;
   return TRUE;
 }

@@ -170,7 +170,11 @@ void OnCommand(HWND window, int id, int code, HWND control) {
   }
   if (code != BN_CLICKED) return;
   Report("command " + std::to_string(id) + " " + std::to_string(code));
-  if (id == kOpenDialog) {
+  if (id == kUnchecked) {
+    // The title follows the box, so that a changed title can be seen on the display.
+    bool on = IsDlgButtonChecked(window, kUnchecked) == BST_CHECKED;
+    SetWindowTextA(window, on ? "Demo window \x9E" : "Demo window \xF8");
+  } else if (id == kOpenDialog) {
     Report("dialog open");
     INT_PTR result =
         DialogBoxParamA(reinterpret_cast<HINSTANCE>(GetWindowLongA(window, GWL_HINSTANCE)),

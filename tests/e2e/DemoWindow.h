@@ -36,6 +36,8 @@ enum : int {
 
 // The UTF-8 form of the titles, for finding the windows on the X server.
 constexpr const char* kTitleUtf8 = "Demo window \xC5\x99";  // ends in r with caron
+// The title while the "Unchecked" box is checked.
+constexpr const char* kCheckedTitleUtf8 = "Demo window \xC5\xBE";  // ends in z with caron
 constexpr const char* kDialogTitle = "Demo dialog";
 constexpr const char* kMessageTitle = "Demo message";
 

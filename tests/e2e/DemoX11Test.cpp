@@ -109,6 +109,11 @@ TEST_F(DemoX11, ClickOnAButtonNotifiesIt) {
   Click(demo::kUnchecked);
   ASSERT_EQ(WaitForLines("command", 2).size(), 2u);
   EXPECT_EQ(program->OutputLines("command")[1], "command 105 0");
+  // The box changed the window's title, and the display shows the new one.
+  EXPECT_TRUE(session->FindWindow(demo::kCheckedTitleUtf8, 5000));
+  std::string title;
+  EXPECT_TRUE(session->ReadProperty(window, "_NET_WM_NAME", &title));
+  EXPECT_EQ(title, demo::kCheckedTitleUtf8);
 }
 
 TEST_F(DemoX11, TypedCzechLettersArriveAsWindows1250) {

@@ -146,6 +146,26 @@ TEST_F(TextTest, CalcRectMeasuresLinesAndWordBreaks) {
   EXPECT_EQ(two.bottom - one.bottom, tm.tmHeight);
 }
 
+TEST_F(TextTest, TabsGoToStopsOfEightAverageCharactersWhenExpanded) {
+  TEXTMETRICA tm;
+  GetTextMetricsA(dc, &tm);
+  int stop = 8 * tm.tmAveCharWidth;
+  SIZE b, ab;
+  GetTextExtentPoint32A(dc, "b", 1, &b);
+  GetTextExtentPoint32A(dc, "ab", 2, &ab);
+  RECT r{0, 0, 500, 0};
+  DrawTextA(dc, "a\tb", -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+  EXPECT_EQ(r.right, stop + b.cx);
+  r = RECT{0, 0, 500, 0};
+  DrawTextA(dc, "a\t\tb", -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+  EXPECT_EQ(r.right, 2 * stop + b.cx);
+  r = RECT{0, 0, 500, 0};
+  DrawTextA(dc, "a\tb", -1, &r, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(r.right, ab.cx) << "without DT_EXPANDTABS a tab takes no room";
+  RECT drawn = Ink("a\tb", RECT{0, 0, kWidth, kHeight}, DT_LEFT | DT_SINGLELINE | DT_EXPANDTABS);
+  EXPECT_NEAR(drawn.right, stop + b.cx, 2) << "the b is drawn at the tab stop";
+}
+
 TEST_F(TextTest, AmpersandUnderlinesTheNextLetterUnlessNoPrefix) {
   TEXTMETRICA tm;
   GetTextMetricsA(dc, &tm);
