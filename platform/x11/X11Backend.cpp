@@ -2,6 +2,7 @@
 // server's events into injected input.
 #include "platform/x11/X11Backend.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
@@ -62,6 +63,10 @@ std::unique_ptr<X11Backend> X11Backend::Open() {
 
 X11Backend::X11Backend(Display* display) : display_(display), screen_(DefaultScreen(display)) {
   XSetErrorHandler(IgnoreProtocolError);
+  // A held key repeats as key downs alone, without a key up between them, as the controls
+  // expect of a repeating key.
+  Bool detectable = False;
+  XkbSetDetectableAutoRepeat(display_, True, &detectable);
   Window root = RootWindow(display_, screen_);
   utility_ = XCreateSimpleWindow(display_, root, 0, 0, 1, 1, 0, 0, 0);
   XSelectInput(display_, utility_, PropertyChangeMask);
