@@ -183,6 +183,19 @@ TEST_F(SurfaceTest, LinesUseTheSelectedPenAndStopBeforeTheEndPoint) {
   SelectObject(dc, GetStockObject(NULL_PEN));
   LineTo(dc, 0, 40);
   EXPECT_EQ(CountPixels(0xFFFFFF), 20) << "the null pen draws nothing";
+
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HPEN none = CreatePen(PS_NULL, 1, RGB(255, 0, 0));
+  EXPECT_EQ(SelectObject(dc, red), GetStockObject(NULL_PEN));
+  MoveToEx(dc, 50, 50, nullptr);
+  LineTo(dc, 50, 45);
+  EXPECT_EQ(CountPixels(0xFF0000), 5) << "upwards, end point excluded";
+  SelectObject(dc, none);
+  LineTo(dc, 60, 45);
+  EXPECT_EQ(CountPixels(0xFF0000), 5);
+  EXPECT_TRUE(DeleteObject(red));
+  EXPECT_TRUE(DeleteObject(none));
+  EXPECT_NE(SelectObject(dc, GetStockObject(BLACK_PEN)), none) << "a deleted pen is unselected";
 }
 
 }  // namespace
