@@ -31,8 +31,13 @@ DWORD StyleOf(HWND window) {
   return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
 }
 
-bool IsPopupList(DWORD style) {
-  return (style & WS_POPUP) != 0 && (style & WS_CAPTION) == 0;
+// The drop-down list: a captionless tool popup, placed by the program itself and never
+// decorated or focused by a window manager. Other popups (dialogs, message boxes) are managed.
+bool IsPopupList(HWND window) {
+  DWORD style = StyleOf(window);
+  DWORD exStyle = static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE));
+  return (style & WS_POPUP) != 0 && (style & WS_CAPTION) != WS_CAPTION &&
+         (exStyle & WS_EX_TOOLWINDOW) != 0;
 }
 
 std::string TitleOf(HWND window) {
@@ -124,8 +129,7 @@ void X11Backend::TopLevelCreated(HWND topLevel) {
   if (Find(topLevel)) return;
   TopWindow top;
   top.Handle = topLevel;
-  DWORD style = StyleOf(topLevel);
-  top.Popup = IsPopupList(style);
+  top.Popup = IsPopupList(topLevel);
   RECT client;
   GetClientRect(topLevel, &client);
   top.Width = std::max<int>(client.right - client.left, 1);
