@@ -37,7 +37,7 @@ std::string TextOf(HWND window) {
   return std::string(buffer, static_cast<std::size_t>(length > 0 ? length : 0));
 }
 
-struct ControlSpec {
+struct ControlLayout {
   int Id;
   const char* ClassName;
   const char* Text;
@@ -48,7 +48,7 @@ struct ControlSpec {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
-const ControlSpec kControls[] = {
+const ControlLayout kControls[] = {
     {kPush, "Button", "Push", kChild | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, {10, 10, 90, 34}},
     {kDefault, "Button", "Default", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, {100, 10, 180, 34}},
     {kOpenDialog,
@@ -235,7 +235,7 @@ void SetReportSink(std::function<void(const std::string&)> sink) {
 }
 
 RECT ControlRect(int id) {
-  for (const ControlSpec& c : kControls) {
+  for (const ControlLayout& c : kControls) {
     if (c.Id == id) return c.Rect;
   }
   return RECT{};
@@ -267,7 +267,7 @@ HWND CreateDemoWindow() {
                                 366 + 6, 240 + 22, nullptr, nullptr, instance, nullptr);
   if (!window) return nullptr;
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  for (const ControlSpec& c : kControls) {
+  for (const ControlLayout& c : kControls) {
     HWND control = CreateWindowExA(c.ExStyle, c.ClassName, c.Text, c.Style, c.Rect.left, c.Rect.top,
                                    c.Rect.right - c.Rect.left, c.Rect.bottom - c.Rect.top, window,
                                    reinterpret_cast<HMENU>(static_cast<std::intptr_t>(c.Id)),
