@@ -132,6 +132,19 @@ TEST_F(DemoX11, TypedCzechLettersArriveAsWindows1250) {
   edits = WaitForLines("edit", 17);
   ASSERT_FALSE(edits.empty());
   EXPECT_EQ(edits.back(), "edit EC9AE8F89EFDE1EDE9F9C8D86131EF8DF9");
+  // The repainted edit reaches the screen: its white field now holds black letters.
+  RECT edit = ControlRect(demo::kEdit);
+  int dark = 0;
+  for (int i = 0; i < 40 && dark < 30; ++i) {
+    auto shown = session->Capture(window);
+    ASSERT_TRUE(shown);
+    dark = 0;
+    for (int y = edit.top + 3; y < edit.bottom - 3; ++y) {
+      for (int x = edit.left + 3; x < edit.right - 3; ++x) dark += shown->At(x, y) == 0x000000;
+    }
+    if (dark < 30) usleep(50000);
+  }
+  EXPECT_GE(dark, 30) << "black text pixels in the edit on the screen";
 }
 
 TEST_F(DemoX11, TabMovesTheFocusAlongTheTabStops) {
