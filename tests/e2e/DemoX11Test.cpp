@@ -159,6 +159,11 @@ TEST_F(DemoX11, TabMovesTheFocusAlongTheTabStops) {
   ASSERT_TRUE(session->Key("Tab Down Down Up"));
   EXPECT_EQ(WaitForLines("combo", 3),
             (std::vector<std::string>{"combo 1 Beta", "combo 2 Gamma", "combo 1 Beta"}));
+  // Keys that arrive as synthetic events count like any others.
+  ASSERT_TRUE(session->KeySynthetic(window, "shift+Tab"));
+  focus = WaitForLines("focus", 5);
+  ASSERT_EQ(focus.size(), 5u);
+  EXPECT_EQ(focus.back(), "focus 113");
 }
 
 TEST_F(DemoX11, DropDownListOpensShowsItemsAndSelectsOnClick) {

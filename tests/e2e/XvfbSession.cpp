@@ -225,6 +225,15 @@ bool XvfbSession::Key(const std::string& keys) {
   return Run(argv).ExitCode == 0;
 }
 
+bool XvfbSession::KeySynthetic(Window window, const std::string& keys) {
+  std::vector<std::string> argv{"xdotool", "key", "--window", std::to_string(window),
+                                "--delay", "40"};
+  std::istringstream in(keys);
+  std::string key;
+  while (in >> key) argv.push_back(key);
+  return Run(argv).ExitCode == 0;
+}
+
 bool XvfbSession::Type(const std::string& utf8, int delayMs) {
   return Run({"xdotool", "type", "--delay", std::to_string(delayMs), "--", utf8}).ExitCode == 0;
 }

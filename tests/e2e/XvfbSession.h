@@ -67,6 +67,9 @@ class XvfbSession {
   bool MoveMouse(Window window, int x, int y);
   // Key names as xdotool knows them: "Tab", "shift+Tab", "Escape", "Down", "Return".
   bool Key(const std::string& keys);
+  // The same keys sent to the window as synthetic events (XSendEvent), as some tools and
+  // window managers deliver them.
+  bool KeySynthetic(Window window, const std::string& keys);
   // UTF-8 text, typed key by key. xdotool types a letter the keyboard lacks by binding it to a
   // spare key for half the delay, so the program has that long to look the key up: the
   // default leaves room for a loaded machine.
