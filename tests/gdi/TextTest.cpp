@@ -113,6 +113,19 @@ TEST_F(TextTest, ClippedToTheRectangleUnlessAskedNotTo) {
   EXPECT_GT(free.right, 40);
 }
 
+TEST_F(TextTest, TextInAChildContextIsShiftedAndClipped) {
+  // A child at (30, 20) of which only 25 x 10 pixels are visible.
+  HDC child = ClippedContext(POINT{30, 20}, RECT{30, 20, 55, 30});
+  SetBkMode(child, TRANSPARENT);
+  ASSERT_TRUE(TextOutA(child, 0, 0, "WWWWWWWW", 8));
+  RECT ink = InkBox(surface, RECT{0, 0, kWidth, kHeight}, kGrey);
+  DeleteSurfaceDC(child);
+  EXPECT_GE(ink.left, 30);
+  EXPECT_GE(ink.top, 20);
+  EXPECT_EQ(ink.right, 55) << "cut at the clip";
+  EXPECT_EQ(ink.bottom, 30) << "cut at the clip";
+}
+
 TEST_F(TextTest, CalcRectMeasuresLinesAndWordBreaks) {
   TEXTMETRICA tm;
   GetTextMetricsA(dc, &tm);
@@ -185,6 +198,10 @@ TEST_F(TextTest, AmpersandUnderlinesTheNextLetterUnlessNoPrefix) {
     }
   }
   EXPECT_EQ(Rendered("a&&b", DT_LEFT), Rendered("a&b", DT_LEFT | DT_NOPREFIX)) << "&& is one &";
+  RECT prefixed{0, 0, 500, 0}, shown{0, 0, 500, 0};
+  DrawTextA(dc, "&File", -1, &prefixed, DT_CALCRECT | DT_SINGLELINE);
+  DrawTextA(dc, "File", -1, &shown, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_EQ(prefixed.right, shown.right) << "the prefix takes no room";
   EXPECT_NE(Rendered("&File", DT_LEFT | DT_NOPREFIX), plain) << "with DT_NOPREFIX & is shown";
 }
 
