@@ -24,6 +24,9 @@ const char* ComboBox::GetClassName() {
 }
 
 UINT ComboBox::Transfer(void* buffer, int direction) {
+  const UINT size = TextLimit + static_cast<UINT>(sizeof(const StringList*));
+  // A size query may come without a buffer.
+  if (direction != TransferGet && direction != TransferSet) return size;
   const StringList* strings;
   std::memcpy(&strings, buffer, sizeof strings);
   char* field = static_cast<char*>(buffer) + sizeof strings;
@@ -39,7 +42,7 @@ UINT ComboBox::Transfer(void* buffer, int direction) {
       SetText(std::string(field, length).c_str());
     }
   }
-  return TextLimit + static_cast<UINT>(sizeof strings);
+  return size;
 }
 
 void ComboBox::Setup() {

@@ -42,6 +42,8 @@ const char* ListBox::GetClassName() {
 }
 
 UINT ListBox::Transfer(void* buffer, int direction) {
+  // A size query may come without a buffer.
+  if (direction != TransferGet && direction != TransferSet) return sizeof(ListTransferRecord);
   // Parts of a transfer buffer lie back to back, so the record is copied in and out whole.
   ListTransferRecord record;
   std::memcpy(&record, buffer, sizeof record);

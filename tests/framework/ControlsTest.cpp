@@ -360,6 +360,31 @@ TEST_F(ControlsTest, PartsLieBackToBackInTheTransferBuffer) {
   Main->TransferBuffer = nullptr;
 }
 
+// A size query (any direction but get and set) reads and writes no buffer, so it may be asked
+// with none.
+TEST_F(ControlsTest, ASizeQueryNeedsNoBuffer) {
+  struct Row {
+    const char* name;
+    WindowObject* control;
+    UINT size;
+  };
+  const Row rows[] = {
+      {"Button", Made(new Button(Main, "b", 1, 1, 60, 20, 1)), 0},
+      {"CheckBox", Made(new CheckBox(Main, "c", 1, 30, 60, 20, 2)), 4},
+      {"StaticText", Made(new StaticText(Main, "s", 1, 60, 60, 20, 3, 6)), 6},
+      {"EditBox", Made(new EditBox(Main, "e", 1, 90, 60, 22, 4, 9, false)), 9},
+      {"ListBox", Made(new ListBox(Main, 100, 1, 60, 60, 5)), sizeof(ListTransferRecord)},
+      {"ComboBox", Made(new ComboBox(Main, 100, 70, 60, 80, 6, 8, true)),
+       8 + sizeof(const StringList*)},
+  };
+  for (const Row& row : rows) {
+    for (int direction : {0, 3}) {
+      EXPECT_EQ(row.control->Transfer(nullptr, direction), row.size)
+          << row.name << ", direction " << direction;
+    }
+  }
+}
+
 TEST_F(ControlsTest, AMultipleSelectionListTransfersASelectionRecord) {
   auto* list = new ListBox(Main, 1, 1, 100, 120, 1);
   list->Attributes.Style = (list->Attributes.Style & ~LBS_SORT) | LBS_MULTIPLESEL;
