@@ -150,6 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 2,
                                 {"0.00", "0.00", "0.0100", V, V},
                                 {false, false, false, true, true}},
+                      ValueCase{"NotANumberIsNotMarked",
+                                W(0.0f),
+                                W(0.0f),
+                                0x7FC00000u,
+                                W(1.0f),
+                                1,
+                                {"0.00", "0.00", "Nan", "0.100", "Nan"},
+                                {false, false, false, false, false}},
                       ValueCase{"DifferenceAloneOverRange",
                                 W(0.0f),
                                 W(0.0f),
@@ -185,6 +193,38 @@ TEST_F(LiveValuesTest, DifferenceKeepsItsMarkWhileAnInputIsFaulty) {
   EXPECT_EQ(Main().FaultBits & (Value1Fault | Value2Fault), 0u);
   EXPECT_GT(CountPixels(Main().DifferenceField->Handle, Red), 0);
   EXPECT_EQ(CountPixels(Main().Value1Field->Handle, Red), 0);
+}
+
+TEST_F(LiveValuesTest, ColourAnswerIsWhiteOnRedOrOnlyAGreyBackground) {
+  // Input 1 faulty, input 2 fine.
+  ASSERT_NO_FATAL_FAILURE(StartConnected(Values(Marker, W(0.0f), W(1.0f), W(1.0f))));
+  const COLORREF untouched = RGB(1, 2, 3);
+  struct {
+    HWND Control;
+    bool Faulty;
+  } rows[] = {{Main().Input1Field->Handle, true},
+              {Main().Input2Field->Handle, false},
+              {Main().DifferenceField->Handle, false},
+              {Main().ReadCheck->Handle, false}};
+  for (const auto& row : rows) {
+    HDC dc = GetDC(row.Control);
+    ASSERT_NE(dc, nullptr);
+    SetTextColor(dc, untouched);
+    SetBkColor(dc, untouched);
+    const LRESULT brush =
+        SendMessageA(MainHandle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(row.Control));
+    if (row.Faulty) {
+      EXPECT_EQ(brush, reinterpret_cast<LRESULT>(Main().FaultBrush));
+      EXPECT_EQ(GetBkColor(dc), RGB(255, 0, 0));
+      EXPECT_EQ(GetTextColor(dc), RGB(255, 255, 255));
+    } else {
+      EXPECT_EQ(brush, reinterpret_cast<LRESULT>(GetStockObject(LTGRAY_BRUSH)));
+      EXPECT_EQ(GetBkColor(dc), RGB(192, 192, 192));
+      EXPECT_EQ(GetTextColor(dc), untouched) << "the grey answer leaves the text colour";
+    }
+    ReleaseDC(row.Control, dc);
+  }
 }
 
 TEST_F(LiveValuesTest, FailedValueReadKeepsTheHeldValueForTheDifference) {

@@ -53,6 +53,64 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"Format", FormatBoxId, 2, Frame(58, {2})}),
     [](const auto& info) { return info.param.Name; });
 
+struct NotifyCase {
+  const char* Name;
+  friend void PrintTo(const NotifyCase& c, std::ostream* os) { *os << c.Name; }
+  UINT Id;
+  WORD Code;
+  std::vector<int> Expected;  // the requests the command sends
+};
+
+class NotifyCodeTest : public ConsoleTest, public ::testing::WithParamInterface<NotifyCase> {};
+
+// The boxes act on a selection change alone; the buttons and check boxes on any code.
+TEST_P(NotifyCodeTest, CommandActsOnlyOnTheCodesOfItsControl) {
+  const NotifyCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartConnected());
+  HWND control = GetDlgItem(MainHandle(), static_cast<int>(c.Id));
+  ASSERT_NE(control, nullptr);
+  SendMessageA(MainHandle(), WM_COMMAND, MAKEWPARAM(c.Id, c.Code),
+               reinterpret_cast<LPARAM>(control));
+  EXPECT_EQ(Codes(), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, NotifyCodeTest,
+    ::testing::Values(
+        NotifyCase{"PortListFocusDoesNotConnect", PortSelectorId, CBN_SETFOCUS, {}},
+        NotifyCase{
+            "PortListChangeConnects", PortSelectorId, CBN_SELCHANGE, {33, 34, 35, 45, 51, 52, 59,
+                                                                      60, 46, 57, 58, 61, 41, 40,
+                                                                      36, 37, 38, 39, 53, 54}},
+        NotifyCase{"FilterDropDownWritesNothing", FilterBoxId, CBN_DROPDOWN, {}},
+        NotifyCase{"MeasureModeCloseUpWritesNothing", MeasureModeBoxId, CBN_CLOSEUP, {}},
+        NotifyCase{"FormatEndOkWritesNothing", FormatBoxId, CBN_SELENDOK, {}},
+        NotifyCase{"DisplayModeFocusWritesNothing", DisplayModeBoxId, CBN_KILLFOCUS, {}},
+        NotifyCase{"ReadMemoryOnAnyCode", ReadMemoryButtonId, 5, {41, 40}},
+        NotifyCase{"ResetMemoryOnAnyCode", ResetMemoryButtonId, 6, {41, 40}},
+        NotifyCase{"ParametersOnAnyCode", ParametersCheckId, 5, {61}},
+        NotifyCase{"RelayOneWriteOnAnyCode", Relay1WriteId, 6, {53}},
+        NotifyCase{"RelayTwoWriteOnAnyCode", Relay2WriteId, 7, {54}}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST_F(ConsoleTest, RadioButtonsSetTheModeOnAnyCode) {
+  ASSERT_NO_FATAL_FAILURE(StartConnected());  // relay 1 hysteresis, relay 2 window
+  const struct {
+    UINT Id;
+    int Relay;
+    int Mode;
+  } rows[] = {{Relay1WindowId, 1, 1},
+              {Relay1HysteresisId, 1, 0},
+              {Relay2HysteresisId, 2, 0},
+              {Relay2WindowId, 2, 1}};
+  for (const auto& row : rows) {
+    SendMessageA(MainHandle(), WM_COMMAND, MAKEWPARAM(row.Id, 5),
+                 reinterpret_cast<LPARAM>(GetDlgItem(MainHandle(), static_cast<int>(row.Id))));
+    EXPECT_EQ(row.Relay == 1 ? Main().Relay1Mode : Main().Relay2Mode, row.Mode) << row.Id;
+  }
+  EXPECT_TRUE(Codes().empty());
+}
+
 TEST_F(ConsoleTest, ArrowKeysThroughTheFilterWriteEveryValuePassed) {
   ASSERT_NO_FATAL_FAILURE(StartConnected());  // filter 5
   SetFocus(Main().FilterBox->Handle);
