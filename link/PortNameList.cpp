@@ -9,7 +9,8 @@
 int ComparePortNames(const char* a, const char* b) {
   std::size_t lengthA = std::strlen(a);
   std::size_t lengthB = std::strlen(b);
-  if (lengthA != lengthB) return lengthA < lengthB ? -1 : 1;
+  // The lengths of port names lie far inside the int range.
+  if (lengthA != lengthB) return static_cast<int>(lengthA) - static_cast<int>(lengthB);
   return std::memcmp(a, b, lengthA);  // memcmp compares as unsigned bytes
 }
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-// Shorter names first; names of one length in byte order (unsigned). Negative, 0 or positive.
+// Shorter names first: the length of a minus the length of b when they differ. Names of one
+// length in byte order (unsigned): negative, 0 or positive at the first differing byte.
 int ComparePortNames(const char* a, const char* b);
 
 class PortNameList {

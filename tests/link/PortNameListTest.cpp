@@ -41,6 +41,21 @@ TEST(ComparePortNames, ShorterFirstThenByteOrder) {
   }
 }
 
+TEST(ComparePortNames, NamesOfDifferentLengthsCompareByTheirLengthDifference) {
+  struct Row {
+    const char* a;
+    const char* b;
+    int value;  // length of a minus length of b
+  };
+  const Row rows[] = {
+      {"COM1", "COM100", -2}, {"COM100", "COM1", 2}, {"ttyUSB10", "COM3", 4},
+      {"", "COM12", -5},      {"COM9", "COM10", -1}, {"A", "", 1},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(ComparePortNames(row.a, row.b), row.value) << row.a << " vs " << row.b;
+  }
+}
+
 class PortListFixture : public ::testing::Test {
  protected:
   void SetUp() override {
