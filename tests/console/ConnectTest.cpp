@@ -152,6 +152,21 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"CodeAboveTwoSelectsNothing", 3, false, "-0.005", "0.850", -1}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.Name; });
 
+TEST_F(ConnectTest, WiringCodeAboveSevenShowsTheNameOfItsLowThreeBits) {
+  ConverterState state = sim::DefaultState();
+  state.InputWiring = 1;
+  ASSERT_NO_FATAL_FAILURE(Start(state));
+  ASSERT_NO_FATAL_FAILURE(ConnectToSimulator());
+  const std::string lowBitsName = Text(Main().InputsField->Handle);
+  ASSERT_FALSE(lowBitsName.empty());
+  Sim().WithState([](ConverterState& s) { s.InputWiring = 9; });
+  ASSERT_NO_FATAL_FAILURE(ConnectToSimulator());
+  EXPECT_EQ(Text(Main().InputsField->Handle), lowBitsName);
+  // The whole byte decides the kind: 9 is not a single-input wiring, so the modes are live.
+  EXPECT_TRUE(IsWindowEnabled(Main().MeasureModeBox->Handle));
+  EXPECT_EQ(Main().SensorTypeBox->GetCount(), 1);
+}
+
 TEST_F(ConnectTest, FilterAboveThirtyLeavesTheBoxWithoutSelection) {
   ConverterState state = sim::DefaultState();
   state.Filter = 31;

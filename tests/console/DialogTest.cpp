@@ -368,6 +368,7 @@ struct DegreeCase {
   uint8_t Degree;
   bool PtTable;  // else all zeros
   std::string Selected;
+  int NotANumberAt = -1;  // a coefficient made not-a-number; -1 for none
 };
 
 class UserDegreeTest : public DialogTest, public ::testing::WithParamInterface<DegreeCase> {};
@@ -376,6 +377,7 @@ TEST_P(UserDegreeTest, DegreeBoxShowsTheConvertersOrTheSuggestedDegree) {
   const DegreeCase& c = GetParam();
   ConverterState state = Resistance(c.Degree);
   if (!c.PtTable) state.LinTable = LinearizationTable{};
+  if (c.NotANumberAt >= 0) state.LinTable.K[c.NotANumberAt] = std::bit_cast<float>(0x7FC00000u);
   ASSERT_NO_FATAL_FAILURE(StartConnected(state));
   std::string selected = "(none)";
   LRESULT count = 0;
@@ -400,7 +402,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DegreeCase{"ZeroWithPtTableSuggestsFive", 0, true, "5"},
                       DegreeCase{"ZeroWithZeroTableSuggestsOne", 0, false, "1"},
                       DegreeCase{"ConvertersDegreeWins", 3, true, "3"},
-                      DegreeCase{"DegreeAboveNineSelectsNothing", 12, true, "(none)"}),
+                      DegreeCase{"DegreeAboveNineSelectsNothing", 12, true, "(none)"},
+                      DegreeCase{"NotANumberCountsAsNonZero", 0, false, "7", 7}),
     [](const auto& info) { return info.param.Name; });
 
 TEST_F(DialogTest, UserDialogShowsTheTableAndOkUploadsItAsShown) {
