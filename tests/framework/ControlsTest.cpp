@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <ostream>
 
 #include "framework/CheckBox.h"
 #include "framework/ComboBox.h"
@@ -62,6 +63,8 @@ class Recording : public Kind {
 // ---- styles and classes ---------------------------------------------------------------------
 
 struct StyleRow {
+  // Names the row in test listings instead of dumping its bytes.
+  friend void PrintTo(const StyleRow& row, std::ostream* out) { *out << row.name; }
   const char* name;
   std::function<Window*(WindowObject*)> make;
   DWORD style;
@@ -177,6 +180,8 @@ TEST_F(ControlsTest, CheckStatesGoThroughTheButtonMessages) {
 
 // GetSelString on the selected item COM10 of a list box and of a combo box.
 struct SelStringRow {
+  // Names the row in test listings instead of dumping its bytes.
+  friend void PrintTo(const SelStringRow& row, std::ostream* out) { *out << row.name; }
   const char* name;
   int maxCount;
   int expected;

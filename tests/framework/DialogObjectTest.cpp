@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <ostream>
 
 #include "framework/DialogObject.h"
 #include "framework/EditBox.h"
@@ -149,6 +150,8 @@ TEST_F(DialogObjectTest, AnIntegerTemplateIsKeptAndANameIsCopied) {
 // ---- modal runs -----------------------------------------------------------------------------
 
 struct RunRow {
+  // Names the row in test listings instead of dumping its bytes.
+  friend void PrintTo(const RunRow& row, std::ostream* out) { *out << row.name; }
   const char* name;
   bool grey;
   int templateId;

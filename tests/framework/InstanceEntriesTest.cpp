@@ -2,6 +2,7 @@
 // entries as working window procedures, pages never writable and executable at once, and a
 // page that cannot be had.
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cstdint>
 #include <cstring>
@@ -194,6 +195,8 @@ TEST(ModuleHandle, TheProgramsModuleIsFixedAndNonNull) {
 
 // A page that cannot be had, refused at allocation or at making it executable.
 struct PageFaultRow {
+  // Names the row in test listings instead of dumping its bytes.
+  friend void PrintTo(const PageFaultRow& row, std::ostream* out) { *out << row.name; }
   const char* name;
   InstancePageFault fault;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 
 #include "framework/NumericEdit.h"
 #include "framework/ValueField.h"
@@ -47,6 +48,8 @@ TEST_F(NumericFieldsTest, StylesOfTheTwoKinds) {
 
 // What a setter writes, shown by both kinds where both have it.
 struct WriteRow {
+  // Names the row in test listings instead of dumping its bytes.
+  friend void PrintTo(const WriteRow& row, std::ostream* out) { *out << row.name; }
   const char* name;
   std::function<void(ValueField*)> value;  // null where the value field has no such setter
   std::function<void(NumericEdit*)> edit;
@@ -112,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What the entry field reads back from a text.
 struct ReadRow {
+  // Names the row in test listings instead of dumping its bytes.
+  friend void PrintTo(const ReadRow& row, std::ostream* out) { *out << row.name; }
   const char* name;
   const char* text;
   int32_t integer;
@@ -158,6 +163,8 @@ TEST_F(NumericFieldsTest, ScaledReadsMultiplyByTenPerShift) {
 }
 
 struct ShowRow {
+  // Names the row in test listings instead of dumping its bytes.
+  friend void PrintTo(const ShowRow& row, std::ostream* out) { *out << row.name; }
   const char* name;
   std::function<void(ValueField*)> show;
   const char* text;
