@@ -391,7 +391,8 @@ bool IsValidPortName(const std::string& name) {
 std::optional<std::string> VirtualPortsDirectory() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::string base;
-  if (runtime && *runtime) {
+  // Only an absolute path is a runtime directory, the rule the console's port list follows.
+  if (runtime && runtime[0] == '/') {
     base = std::string(runtime) + "/zavix";
   } else {
     base = "/tmp/zavix-" + std::to_string(getuid());

@@ -40,8 +40,8 @@ std::string UsageText();
 bool IsValidPortName(const std::string& name);
 
 // The per-user folder of virtual ports: $XDG_RUNTIME_DIR/zavix/ports when XDG_RUNTIME_DIR is
-// set, else /tmp/zavix-$UID/ports. Made with mode 0700 when missing; none when it cannot be made,
-// does not belong to the user, or others may write into it.
+// set to an absolute path, else /tmp/zavix-$UID/ports. Made with mode 0700 when missing; none when
+// it cannot be made, does not belong to the user, or others may write into it.
 std::optional<std::string> VirtualPortsDirectory();
 
 }  // namespace sim

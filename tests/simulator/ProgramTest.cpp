@@ -358,8 +358,12 @@ TEST(SimulatorPorts, FolderThatIsNotTheUsersIsNotUsed) {
   ASSERT_TRUE(ports.has_value());
   EXPECT_EQ(*ports, zavix + "/ports");
   unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(sim::VirtualPortsDirectory(),
-            std::optional<std::string>("/tmp/zavix-" + std::to_string(getuid()) + "/ports"));
+  const std::optional<std::string> tmpPorts("/tmp/zavix-" + std::to_string(getuid()) + "/ports");
+  EXPECT_EQ(sim::VirtualPortsDirectory(), tmpPorts);
+  // A relative XDG_RUNTIME_DIR is no runtime directory: the console would not look there.
+  setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
+  EXPECT_EQ(sim::VirtualPortsDirectory(), tmpPorts);
+  unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace
