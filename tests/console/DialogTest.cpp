@@ -146,6 +146,8 @@ TEST_P(RangeDialogTest, OkSendsTheFourValuesThenDegreeZero) {
                },
                [](HWND d) { InjectClick(d, Item(d, IDOK)); }});
   EXPECT_EQ(Writes(), (std::vector<int>{49, 50, 55, 56, 51}));
+  // The opening reads, the five writes, and nothing read back once the dialog has closed.
+  EXPECT_EQ(Codes(), (std::vector<int>{49, 50, 55, 56, 49, 50, 55, 56, 51}));
   EXPECT_EQ(FramesOf(49).back(), Frame(49, FloatBytes(c.MeasureLow)));
   EXPECT_EQ(FramesOf(50).back(), Frame(50, FloatBytes(c.MeasureHigh)));
   EXPECT_EQ(FramesOf(55).back(), Frame(55, WordBytes(c.DisplayLow)));
@@ -423,6 +425,7 @@ TEST_F(DialogTest, UserDialogShowsTheTableAndOkUploadsItAsShown) {
   EXPECT_EQ(k7, " 1.500000000E+00");
   EXPECT_EQ(low, "80.00");
   EXPECT_EQ(Writes(), (std::vector<int>{49, 50, 52, 51}));
+  EXPECT_EQ(Codes(), (std::vector<int>{49, 50, 52, 51, 49, 50, 52, 51}));
   LinearizationTable expected = state.LinTable;
   expected.K[1] = 0.0f;
   EXPECT_EQ(FramesOf(52).back(), Frame(52, TableBytes(expected)));
