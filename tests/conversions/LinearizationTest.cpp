@@ -39,6 +39,18 @@ TEST(EvaluateLinearization, AccumulatorIsWiderThanFloat) {
   EXPECT_EQ(EvaluateLinearization(table, 2, x), std::ldexp(1.0f, -19) + std::ldexp(1.0f, -40));
 }
 
+TEST(EvaluateLinearization, EachStepIsFormedInExtendedPrecisionAndKeptAsADouble) {
+  // -1 + (1 - 2^-23) x + 2^-40 x^2 at x = 1 + 2^-23. The first step's 2^-63 is lost when it is
+  // kept as a double; the second step's product carries a 2^-63 of its own that only an
+  // extended product keeps; the sum with -1 then leaves it in the float32 result:
+  // 2^-40 - 2^-46 + 2^-63. Plain double steps give 2^-40 - 2^-46, an extended accumulator
+  // 2^-40 - 2^-46 + 2^-62.
+  const LinearizationTable table = {{-1.0f, 1.0f - std::ldexp(1.0f, -23), std::ldexp(1.0f, -40)}};
+  const float x = 1.0f + std::ldexp(1.0f, -23);
+  EXPECT_EQ(EvaluateLinearization(table, 2, x),
+            std::ldexp(1.0f, -40) - std::ldexp(1.0f, -46) + std::ldexp(1.0f, -63));
+}
+
 TEST(EvaluateLinearization, DegreeAboveNineEvaluatesTheWholeTable) {
   // On the heap with nothing after it, so a read past k[9] is caught by the address sanitizer.
   auto table = std::make_unique<LinearizationTable>();
