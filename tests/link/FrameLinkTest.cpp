@@ -68,6 +68,7 @@ TEST_F(LinkFixture, EachReplyFailureIsRefusedAndPurgedOrNotAsItShould) {
       {"well-formed negative reply", NakFrame, leftover, false, false},
       {"reply stops after its 0x06", {0x06}, {}, false, true},
       {"reply stops inside its body", {0x06, 0x04, 0x00, 0x00}, {}, false, true},
+      {"negative reply stops after its 0x15", {0x15}, {}, false, true},
       {"positive reply, checksum wrong", {0x06, 0x01, 0x02, 0x00}, leftover, false, true},
       {"negative reply, checksum wrong", {0x15, 0x00}, leftover, false, true},
       {"positive reply of another length", AckFrame({0x02, 0x01}), leftover, false, false},
