@@ -164,6 +164,11 @@ TEST_F(LayoutTest, EveryControlInCreationOrderWithIdTextPlaceAndStyle) {
       EXPECT_EQ(r.bottom - r.top, want.H);
     }
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(child, GWL_STYLE)) & ~WS_DISABLED, want.Style);
+    // Value fields, edits and combo boxes are sunken; labels, groups and buttons are flat.
+    const bool sunken =
+        want.Style == Field || want.Style == Edit || want.Style == DelayEdit || want.IsCombo;
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(child, GWL_EXSTYLE)),
+              sunken ? WS_EX_CLIENTEDGE : 0u);
   }
   EXPECT_EQ(row, Rows.size());
 }
