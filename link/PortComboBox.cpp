@@ -1,8 +1,6 @@
 // The port list: its names come from the serial device map once, when the object is built.
 #include "link/PortComboBox.h"
 
-#include <cstring>
-
 #include "link/PortNameList.h"
 
 PortComboBox::PortComboBox(WindowObject* parent, int id, int x, int y, int width, int height)
@@ -19,13 +17,4 @@ void PortComboBox::Done() {
   PortNames->Free();
   PortNames = nullptr;
   ComboBox::Done();
-}
-
-int PortComboBox::LongestNameLength() const {
-  std::size_t longest = 0;
-  for (int i = 0; i < PortNames->GetCount(); ++i) {
-    const std::size_t length = std::strlen(PortNames->At(i));
-    if (length > longest) longest = length;
-  }
-  return static_cast<int>(longest);
 }

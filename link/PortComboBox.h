@@ -18,8 +18,4 @@ class PortComboBox : public ComboBox {
   void Setup() override;
   // Frees the names, then finalises the combo box.
   void Done() override;
-
-  // The length of the longest name listed (0 for none): a buffer of this plus one byte holds
-  // any entry whole.
-  int LongestNameLength() const;
 };
