@@ -229,7 +229,8 @@ bool Simulator::Start(const SimulatorOptions& options) {
     return false;
   }
   if (!IsValidPortName(options.Name)) {
-    Error = "invalid port name '" + options.Name + "' (no '/' and no '..')";
+    Error = "invalid port name '" + options.Name +
+            "' (no '/', no '..', no backslash, no control character)";
     return false;
   }
   Options = options;

@@ -383,9 +383,12 @@ ParseResult ParseArguments(int argc, const char* const* argv) {
 }
 
 bool IsValidPortName(const std::string& name) {
+  // The console neither lists nor opens a name with a backslash or a control character.
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F || c == '\\') return false;
+  }
   return !name.empty() && name.size() <= 64 && name.find('/') == std::string::npos &&
-         name.find("..") == std::string::npos && name != "." &&
-         name.find('\0') == std::string::npos;
+         name.find("..") == std::string::npos && name != ".";
 }
 
 std::optional<std::string> VirtualPortsDirectory() {
@@ -411,7 +414,7 @@ A ZAVIX converter on a pseudo-terminal. It publishes the terminal as the virtual
 the link on exit. Numbers may be decimal or 0x hexadecimal; --opt VALUE and --opt=VALUE both work.
 
 Port and log:
-  --name NAME            virtual port name (default SIM1; no '/' and no '..')
+  --name NAME            virtual port name (default SIM1; no '/', '..', '\' or control characters)
   --ports-dir DIR        publish the link in DIR instead of the per-user ports folder
   --no-link              publish no link (the device path is still printed)
   --log FILE             append the request log to FILE (default: standard error)

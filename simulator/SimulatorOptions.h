@@ -36,7 +36,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args);  // without th
 // The --help text.
 std::string UsageText();
 
-// A port name is one path component: not empty, no '/', not "." or "..", no "..".
+// A port name is one path component: not empty, no '/', not "." or "..", no "..", no backslash
+// and no control character.
 bool IsValidPortName(const std::string& name);
 
 // The per-user folder of virtual ports: $XDG_RUNTIME_DIR/zavix/ports when XDG_RUNTIME_DIR is

@@ -317,7 +317,8 @@ TEST(SimulatorArguments, OptionsReachTheConverterState) {
 
 TEST(SimulatorPorts, NamesThatLeaveTheFolderOrTakenNamesAreRefused) {
   ScopedRuntimeDir runtime;
-  for (const char* name : {"", "a/b", "..", "x..y", "/abs", "."}) {
+  // A backslash or a control character makes no port name the console lists or opens.
+  for (const char* name : {"", "a/b", "..", "x..y", "/abs", ".", "A\\B", "SIM\t1", "SIM\x7F"}) {
     sim::SimulatorOptions options;
     options.Name = name;
     sim::Simulator simulator;
