@@ -175,6 +175,13 @@ bool Simulator::OpenTerminal() {
 }
 
 bool Simulator::PublishLink() {
+  // The console opens /dev/NAME before a virtual port of that name, so a name that is taken
+  // there would lead the console to that device and never to the simulator.
+  struct stat taken;
+  if (lstat(("/dev/" + Options.Name).c_str(), &taken) == 0) {
+    Error = "the port name " + Options.Name + " is taken by /dev/" + Options.Name;
+    return false;
+  }
   std::string folder = Options.PortsDirectory;
   if (folder.empty()) {
     const std::optional<std::string> ports = VirtualPortsDirectory();

@@ -325,6 +325,14 @@ TEST(SimulatorPorts, NamesThatLeaveTheFolderOrTakenNamesAreRefused) {
     EXPECT_FALSE(simulator.Start(options)) << "'" << name << "'";
     EXPECT_NE(simulator.LastError(), "");
   }
+  {
+    // The console would open the device of that name instead.
+    sim::SimulatorOptions options;
+    options.Name = "null";
+    sim::Simulator simulator;
+    EXPECT_FALSE(simulator.Start(options));
+    EXPECT_NE(simulator.LastError().find("/dev/null"), std::string::npos) << simulator.LastError();
+  }
   sim::SimulatorOptions options;
   options.Name = "TWIN";
   sim::Simulator first;
