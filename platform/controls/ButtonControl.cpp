@@ -397,13 +397,8 @@ LRESULT SetFont(HWND window, ButtonState* state, WPARAM font, LPARAM redraw) {
 }  // namespace
 
 LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  ButtonState* state = States().Find(window);
-  if (state == nullptr) {
-    if (message != WM_NCCREATE && message != WM_CREATE) {
-      return DefWindowProcA(window, message, wParam, lParam);
-    }
-    state = States().Create(window);
-  }
+  ButtonState* state = States().ForMessage(window, message);
+  if (state == nullptr) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_NCDESTROY:
     case WM_DESTROY:

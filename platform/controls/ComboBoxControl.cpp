@@ -682,13 +682,8 @@ void ComboEditFocusChanged(HWND combo, bool focused, HWND other) {
 }
 
 LRESULT ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  ComboBoxState* state = States().Find(window);
-  if (state == nullptr) {
-    if (message != WM_NCCREATE && message != WM_CREATE) {
-      return DefWindowProcA(window, message, wParam, lParam);
-    }
-    state = States().Create(window);
-  }
+  ComboBoxState* state = States().ForMessage(window, message);
+  if (state == nullptr) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_CREATE:
       OnCreate(window, state, lParam);

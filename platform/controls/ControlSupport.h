@@ -27,6 +27,16 @@ class WindowStates {
     return slot.get();
   }
   void Remove(HWND window) { states_.erase(window); }
+  // The record a class procedure works on for `message`: made at the first creation message.
+  // Null while the window has none (before WM_NCCREATE, after its destruction): the message
+  // then gets plain default processing.
+  State* ForMessage(HWND window, UINT message) {
+    State* state = Find(window);
+    if (state == nullptr && (message == WM_NCCREATE || message == WM_CREATE)) {
+      state = Create(window);
+    }
+    return state;
+  }
 
  private:
   std::unordered_map<HWND, std::unique_ptr<State>> states_;

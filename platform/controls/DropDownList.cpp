@@ -137,12 +137,9 @@ ListGeometry DropDownGeometry(HWND list, const ComboBoxState& state) {
 }
 
 LRESULT DropDownListProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  DropDownState* state = States().Find(window);
-  if (state == nullptr) {
-    if (message != WM_NCCREATE && message != WM_CREATE) {
-      return DefWindowProcA(window, message, wParam, lParam);
-    }
-    state = States().Create(window);
+  DropDownState* state = States().ForMessage(window, message);
+  if (state == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  if (message == WM_NCCREATE || message == WM_CREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
     if (create != nullptr) state->Combo = static_cast<HWND>(create->lpCreateParams);
   }

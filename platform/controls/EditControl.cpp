@@ -553,13 +553,8 @@ void AttachEditToCombo(HWND edit, HWND combo) {
 }
 
 LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  EditState* state = States().Find(window);
-  if (state == nullptr) {
-    if (message != WM_NCCREATE && message != WM_CREATE) {
-      return DefWindowProcA(window, message, wParam, lParam);
-    }
-    state = States().Create(window);
-  }
+  EditState* state = States().ForMessage(window, message);
+  if (state == nullptr) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_CREATE:
       OnCreate(window, state, lParam);

@@ -474,13 +474,8 @@ LRESULT SetFont(HWND window, ListBoxState* state, WPARAM font, LPARAM redraw) {
 }  // namespace
 
 LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  ListBoxState* state = States().Find(window);
-  if (state == nullptr) {
-    if (message != WM_NCCREATE && message != WM_CREATE) {
-      return DefWindowProcA(window, message, wParam, lParam);
-    }
-    state = States().Create(window);
-  }
+  ListBoxState* state = States().ForMessage(window, message);
+  if (state == nullptr) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_NCDESTROY:
     case WM_DESTROY:

@@ -94,13 +94,8 @@ void OnButtonUp(HWND window, StaticState* state) {
 }  // namespace
 
 LRESULT StaticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  StaticState* state = States().Find(window);
-  if (state == nullptr) {
-    if (message != WM_NCCREATE && message != WM_CREATE) {
-      return DefWindowProcA(window, message, wParam, lParam);
-    }
-    state = States().Create(window);
-  }
+  StaticState* state = States().ForMessage(window, message);
+  if (state == nullptr) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_NCDESTROY:
     case WM_DESTROY:
