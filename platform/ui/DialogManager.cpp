@@ -54,10 +54,10 @@ bool AnswersWithReturnValue(UINT message) {
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
     case WM_INITDIALOG:
-    case 0x0037:  // WM_QUERYDRAGICON
-    case 0x0039:  // WM_COMPAREITEM
-    case 0x002E:  // WM_VKEYTOITEM
-    case 0x002F:  // WM_CHARTOITEM
+    case WM_QUERYDRAGICON:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
       return true;
     default:
       return false;
