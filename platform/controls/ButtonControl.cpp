@@ -42,10 +42,6 @@ bool IsPushType(DWORD type) {
   return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
-void Repaint(HWND window) {
-  InvalidateRect(window, nullptr, FALSE);
-}
-
 bool Inside(HWND window, LPARAM lParam) {
   RECT client;
   GetClientRect(window, &client);
@@ -208,12 +204,6 @@ LRESULT ClickByMessage(HWND window) {
   if (!IsWindowEnabled(window)) return 0;
   Click(window);
   return 0;
-}
-
-LRESULT SetText(HWND window, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = DefWindowProcA(window, WM_SETTEXT, wParam, lParam);
-  Repaint(window);
-  return result;
 }
 
 // ---- painting ------------------------------------------------------------------------------
@@ -388,12 +378,6 @@ void Paint(HWND window, ButtonState* state) {
   EndPaint(window, &paint);
 }
 
-LRESULT SetFont(HWND window, ButtonState* state, WPARAM font, LPARAM redraw) {
-  state->Font = reinterpret_cast<HFONT>(font);
-  if (redraw) Repaint(window);
-  return 0;
-}
-
 }  // namespace
 
 LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -413,7 +397,7 @@ LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       Repaint(window);
       return 0;
     case WM_SETTEXT:
-      return SetText(window, wParam, lParam);
+      return SetTextAndRepaint(window, wParam, lParam);
     case WM_SETFONT:
       return SetFont(window, state, wParam, lParam);
     case WM_GETFONT:

@@ -25,10 +25,6 @@ DWORD KindOf(HWND window) {
   return StyleOf(window) & 3;
 }
 
-void Repaint(HWND window) {
-  InvalidateRect(window, nullptr, FALSE);
-}
-
 void RepaintList(ComboBoxState* state) {
   if (state->List != nullptr && state->Dropped) InvalidateRect(state->List, nullptr, FALSE);
 }

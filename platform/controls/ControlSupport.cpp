@@ -6,6 +6,16 @@
 
 namespace controls {
 
+void Repaint(HWND window) {
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+LRESULT SetTextAndRepaint(HWND window, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = DefWindowProcA(window, WM_SETTEXT, wParam, lParam);
+  Repaint(window);
+  return result;
+}
+
 DWORD StyleOf(HWND window) {
   return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
 }

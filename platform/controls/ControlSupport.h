@@ -42,6 +42,19 @@ class WindowStates {
   std::unordered_map<HWND, std::unique_ptr<State>> states_;
 };
 
+// The whole window is drawn again at the next paint.
+void Repaint(HWND window);
+// WM_SETTEXT for the classes whose text is the window text: stored by the default procedure,
+// then shown.
+LRESULT SetTextAndRepaint(HWND window, WPARAM wParam, LPARAM lParam);
+// WM_SETFONT for the classes that only draw with the font: kept, and shown when asked.
+template <typename State>
+LRESULT SetFont(HWND window, State* state, WPARAM font, LPARAM redraw) {
+  state->Font = reinterpret_cast<HFONT>(font);
+  if (redraw) Repaint(window);
+  return 0;
+}
+
 DWORD StyleOf(HWND window);
 DWORD ExStyleOf(HWND window);
 

@@ -21,10 +21,6 @@ WindowStates<EditState>& States() {
   return states;
 }
 
-void Repaint(HWND window) {
-  InvalidateRect(window, nullptr, FALSE);
-}
-
 // The window manager keeps a copy of the text, so that GetWindowTextA reads the same bytes
 // whether or not it asks the field.
 void SyncWindowText(HWND window, const std::string& text) {

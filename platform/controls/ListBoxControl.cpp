@@ -37,10 +37,6 @@ bool Notifies(HWND window) {
   return (StyleOf(window) & LBS_NOTIFY) != 0;
 }
 
-void Repaint(HWND window) {
-  InvalidateRect(window, nullptr, FALSE);
-}
-
 int ItemHeight(HWND window, ListBoxState* state) {
   FontUse font(window, state->Font);
   return LineHeight(font.Dc);
@@ -463,12 +459,6 @@ void Paint(HWND window, ListBoxState* state) {
   PaintList(dc, geometry, state->Items, state->Top, isSelected, look);
   if (edge > 0) DrawSunkenEdge(dc, client);
   EndPaint(window, &paint);
-}
-
-LRESULT SetFont(HWND window, ListBoxState* state, WPARAM font, LPARAM redraw) {
-  state->Font = reinterpret_cast<HFONT>(font);
-  if (redraw) Repaint(window);
-  return 0;
 }
 
 }  // namespace

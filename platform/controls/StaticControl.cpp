@@ -18,10 +18,6 @@ WindowStates<StaticState>& States() {
   return states;
 }
 
-void Repaint(HWND window) {
-  InvalidateRect(window, nullptr, FALSE);
-}
-
 UINT TextFormat(DWORD style) {
   UINT format = DT_TOP | DT_WORDBREAK | DT_EXPANDTABS;
   switch (style & SS_TYPEMASK) {
@@ -67,18 +63,6 @@ void Paint(HWND window, StaticState* state) {
   EndPaint(window, &paint);
 }
 
-LRESULT SetText(HWND window, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = DefWindowProcA(window, WM_SETTEXT, wParam, lParam);
-  Repaint(window);
-  return result;
-}
-
-LRESULT SetFont(HWND window, StaticState* state, WPARAM font, LPARAM redraw) {
-  state->Font = reinterpret_cast<HFONT>(font);
-  if (redraw) Repaint(window);
-  return 0;
-}
-
 // SS_NOTIFY statics tell their parent of a click; the others take no input at all.
 void OnButtonDown(HWND window, StaticState* state) {
   if ((StyleOf(window) & SS_NOTIFY) == 0) return;
@@ -110,7 +94,7 @@ LRESULT StaticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       Repaint(window);
       return 0;
     case WM_SETTEXT:
-      return SetText(window, wParam, lParam);
+      return SetTextAndRepaint(window, wParam, lParam);
     case WM_SETFONT:
       return SetFont(window, state, wParam, lParam);
     case WM_GETFONT:
