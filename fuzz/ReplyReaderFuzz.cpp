@@ -1,0 +1,184 @@
+// The reply reader on arbitrary bytes from the converter's side of a real pseudo-terminal,
+// opened through the console's own path (FrameLink::Open, CreateFileA on "pts/N"). Each input
+// is checked against a plain model of the reply rules: the result, how many bytes the reader
+// took from the line, whether it purged the input, and the data it returns.
+//
+// Input: the first byte is the data length the request expects; the rest is the line's answer.
+// The whole answer is in the port's input queue before the reader starts, and the port's reads
+// take what is queued without waiting, so "the line falls silent" is exactly "the answer ends".
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fuzz/FuzzCheck.h"
+#include "link/FrameLink.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr size_t MaxAnswer = 1024;  // beyond the hunt's bound and a frame: every rule is reached
+
+struct Expected {
+  bool Ok = false;
+  size_t Taken = 0;     // bytes the reader consumed from the line
+  bool Purged = false;  // the input queue flushed
+  size_t Start = 0;     // where the reply's first byte (06 or 15) is
+};
+
+// The reply rules. Hunt: bytes other than 06 and 15 are dropped, the 256th dropped byte gives up
+// with a purge; silence gives up without one. A 06 is followed by a length (at most 61, else a
+// purge) and that many data bytes and a checksum; a 15 by a checksum. Cut short or summing to
+// other than 0: purged. A well-formed 15 EB, or a length other than the one expected, fails as
+// it stands.
+Expected Model(const Bytes& line, uint8_t wanted) {
+  Expected e;
+  size_t at = 0;
+  for (int dropped = 0;; ++dropped) {
+    if (at == line.size()) {
+      e.Taken = at;
+      return e;
+    }
+    const uint8_t b = line[at++];
+    if (b == FrameLink::Ack || b == FrameLink::Nak) break;
+    if (dropped + 1 >= FrameLink::HuntDropLimit) {
+      e.Taken = at;
+      e.Purged = true;
+      return e;
+    }
+  }
+  e.Start = at - 1;
+  const bool positive = line[e.Start] == FrameLink::Ack;
+  size_t need = 1;  // a NAK's checksum
+  if (positive) {
+    if (at == line.size()) {
+      e.Taken = at;
+      e.Purged = true;  // a lone ACK
+      return e;
+    }
+    const uint8_t length = line[at++];
+    if (length > FrameLink::MaxReplyData) {
+      e.Taken = at;
+      e.Purged = true;
+      return e;
+    }
+    need = size_t{length} + 1;
+  }
+  const size_t body = std::min(need, line.size() - at);
+  at += body;
+  e.Taken = at;
+  unsigned sum = 0;
+  for (size_t i = e.Start; i < at; ++i) sum += line[i];
+  if (body < need || (sum & 0xFF) != 0) {
+    e.Purged = true;
+    return e;
+  }
+  e.Ok = positive && line[e.Start + 1] == wanted;
+  return e;
+}
+
+class Line {
+ public:
+  Line() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    FUZZ_CHECK(master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0,
+               "no pseudo-terminal");
+    const std::string slave = ptsname(master_);
+    // The test's own look at the port's input queue; it never reads.
+    inspector_ = open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    FUZZ_CHECK(inspector_ >= 0, "cannot open %s", slave.c_str());
+    int on = 1;
+    ioctl(master_, TIOCPKT, &on);  // the master reports the port's purges
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    // Reads return what is queued at once.
+    link_.Port->Timeouts = {MAXDWORD, 0, 0, 0, 100};
+    FUZZ_CHECK(link_.Open(slave.substr(5).c_str()), "FrameLink cannot open %s", slave.c_str());
+  }
+
+  FrameLink& Link() { return link_; }
+
+  // Empties the master's side; true when a purge of the port's input was reported.
+  bool Drain() {
+    bool purged = false;
+    uint8_t buffer[2048];
+    for (;;) {
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return purged;
+      if (buffer[0] != TIOCPKT_DATA && (buffer[0] & TIOCPKT_FLUSHREAD) != 0) purged = true;
+    }
+  }
+
+  int Queued() const {
+    int n = 0;
+    ioctl(inspector_, TIOCINQ, &n);
+    return n;
+  }
+
+  // Puts the answer into the port's input queue and waits until all of it is there.
+  void Answer(const Bytes& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) done += static_cast<size_t>(n);
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Queued() < static_cast<int>(bytes.size())) {
+      FUZZ_CHECK(std::chrono::steady_clock::now() < giveUp, "%d of %zu bytes arrived", Queued(),
+                 bytes.size());
+      std::this_thread::yield();
+    }
+  }
+
+  void Clear() {
+    tcflush(inspector_, TCIFLUSH);
+    Drain();
+  }
+
+ private:
+  int master_ = -1;
+  int inspector_ = -1;
+  FrameLink link_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > MaxAnswer + 1) return 0;
+  static Line line;
+  const uint8_t wanted = data[0];
+  const Bytes answer(data + 1, data + size);
+
+  FrameLink& link = line.Link();
+  link.SendRequest(CommandCode::FirmwareVersion, 0);
+  line.Drain();
+  line.Answer(answer);
+  const bool ok = link.ReceiveReply(wanted);
+  const int left = line.Queued();
+  const bool purged = line.Drain();
+  const Expected e = Model(answer, wanted);
+
+  FUZZ_CHECK(ok == e.Ok, "%zu bytes, length %d wanted: result %d, the rules say %d",
+             answer.size(), wanted, ok, e.Ok);
+  FUZZ_CHECK(purged == e.Purged, "%zu bytes, length %d wanted: purged %d, the rules say %d",
+             answer.size(), wanted, purged, e.Purged);
+  if (!e.Purged) {
+    FUZZ_CHECK(left == static_cast<int>(answer.size() - e.Taken),
+               "%zu bytes: %d left on the line, the rules take %zu", answer.size(), left, e.Taken);
+  } else {
+    FUZZ_CHECK(left == 0, "%d bytes left after a purge", left);
+  }
+  if (ok) {
+    FUZZ_CHECK(std::memcmp(link.Frame, &answer[e.Start], size_t{wanted} + 3) == 0,
+               "the reply's bytes are not the ones at %zu of the line", e.Start);
+  }
+  line.Clear();
+  return 0;
+}
