@@ -16,6 +16,7 @@ void SerialPort::Free() {
 
 bool SerialPort::Open(const char* path) {
   Close();
+  Gone = false;
   PortHandle =
       CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (PortHandle == INVALID_HANDLE_VALUE) return false;
@@ -45,15 +46,19 @@ void SerialPort::Close() {
 DWORD SerialPort::Read(void* buffer, DWORD count) {
   if (PortHandle == INVALID_HANDLE_VALUE) return 0;
   DWORD done = 0;
-  ReadFile(PortHandle, buffer, count, &done, nullptr);
+  NoteTransfer(ReadFile(PortHandle, buffer, count, &done, nullptr));
   return done;
 }
 
 DWORD SerialPort::Write(const void* buffer, DWORD count) {
   if (PortHandle == INVALID_HANDLE_VALUE) return 0;
   DWORD done = 0;
-  WriteFile(PortHandle, buffer, count, &done, nullptr);
+  NoteTransfer(WriteFile(PortHandle, buffer, count, &done, nullptr));
   return done;
+}
+
+void SerialPort::NoteTransfer(BOOL ok) {
+  Gone = !ok && GetLastError() == ERROR_DEVICE_NOT_CONNECTED;
 }
 
 void SerialPort::Purge(DWORD flags) {
