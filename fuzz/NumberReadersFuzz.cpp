@@ -1,9 +1,11 @@
 // The number readers on arbitrary text, each against a reference written independently from its
 // documented rules: the grammar as a regular expression, the value from the C library's
-// conversions in the "C" locale.
+// conversions in the "C" locale. The whole-text readers (with their statuses) and the field
+// readers (cut to the field's length, 0 for anything but a number) both.
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <regex>
@@ -21,51 +23,78 @@ int DigitOf(char c) {
   return 99;
 }
 
-// Blanks and tabs, a sign, a base prefix, digits of that base; decimal in the signed 32-bit
-// range, other bases a 32-bit pattern that a "-" negates.
-int32_t ReferenceInteger(std::string text) {
-  text = text.substr(0, IntegerTextLimit);
+bool OnlyBlanks(const std::string& text) {
+  return text.find_first_not_of(" \t") == std::string::npos;
+}
+
+// Blanks and tabs, a sign, a base prefix, digits of that base, nothing after. A decimal value in
+// the signed 64-bit range; any other base a pattern of at most 32 bits, negated after a "-".
+IntegerReading ReferenceReadInteger(const std::string& text) {
+  if (OnlyBlanks(text)) return {NumberStatus::Empty};
   static const std::regex grammar(R"(^[ \t]*([+-]?)(\$|0[xX]|[xX]|&|%)?([0-9A-Za-z]+)$)");
   std::smatch parts;
-  if (!std::regex_match(text, parts, grammar)) return 0;
+  if (!std::regex_match(text, parts, grammar)) return {NumberStatus::NotANumber};
   const std::string prefix = parts[2].str();
   const int base = prefix.empty() ? 10 : prefix == "&" ? 8 : prefix == "%" ? 2 : 16;
   const std::string digits = parts[3].str();
   for (char c : digits) {
-    if (DigitOf(c) >= base) return 0;
+    if (DigitOf(c) >= base) return {NumberStatus::NotANumber};
   }
+  const bool negative = parts[1].str() == "-";
   errno = 0;
   const unsigned long long value = std::strtoull(digits.c_str(), nullptr, base);
-  if (errno == ERANGE) return 0;
-  const bool negative = parts[1].str() == "-";
-  if (base == 10) {
-    if (value > (negative ? 2147483648ull : 2147483647ull)) return 0;
-    return static_cast<int32_t>(negative ? -static_cast<long long>(value)
-                                         : static_cast<long long>(value));
-  }
-  if (value > 0xFFFFFFFFull) return 0;
-  const uint32_t pattern = negative ? 0u - static_cast<uint32_t>(value)
-                                    : static_cast<uint32_t>(value);
-  int32_t result;
-  std::memcpy(&result, &pattern, sizeof result);
-  return result;
+  const unsigned long long limit =
+      base != 10 ? 0xFFFFFFFFull : negative ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull;
+  if (errno == ERANGE || value > limit) return {NumberStatus::OutOfRange};
+  const unsigned long long pattern = negative ? 0ull - value : value;
+  int64_t signedValue;
+  std::memcpy(&signedValue, &pattern, sizeof signedValue);
+  return {NumberStatus::Number, signedValue, base != 10};
 }
 
-// Blanks and tabs, a sign, digits with one optional point (at least one digit), an optional
-// exponent; rounded once to float32; beyond the float32 range 0.0.
-float ReferenceFloat(std::string text) {
-  text = text.substr(0, TextLimit);
-  static const std::regex grammar(R"(^[ \t]*([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)$)");
+// The first 15 characters; a decimal value in the signed 32-bit range, a pattern as 32 bits.
+int32_t ReferenceInteger(const std::string& text) {
+  const IntegerReading r = ReferenceReadInteger(text.substr(0, IntegerTextLimit));
+  if (r.Status != NumberStatus::Number) return 0;
+  if (r.Pattern) {
+    const uint32_t low = static_cast<uint32_t>(static_cast<uint64_t>(r.Value));
+    int32_t result;
+    std::memcpy(&result, &low, sizeof result);
+    return result;
+  }
+  return r.Value < INT32_MIN || r.Value > INT32_MAX ? 0 : static_cast<int32_t>(r.Value);
+}
+
+// Blanks and tabs, then the three texts written for the non-finite values, or a sign, digits
+// with one optional point or comma (at least one digit), an optional exponent; rounded once to
+// float32; beyond the float32 range OutOfRange.
+FloatReading ReferenceReadFloat(const std::string& text) {
+  if (OnlyBlanks(text)) return {NumberStatus::Empty};
+  const std::string rest = text.substr(text.find_first_not_of(" \t"));
+  if (rest == "+Inf") return {NumberStatus::Number, INFINITY};
+  if (rest == "-Inf") return {NumberStatus::Number, -INFINITY};
+  if (rest == "Nan") return {NumberStatus::Number, NAN};
+  static const std::regex grammar(
+      R"(^([+-]?)([0-9]*)(?:[.,]([0-9]*))?((?:[eE][+-]?[0-9]+)?)$)");
   std::smatch parts;
-  if (!std::regex_match(text, parts, grammar)) return 0.0f;
-  const std::string number = parts[1].str();
+  if (!std::regex_match(rest, parts, grammar) || parts[2].length() + parts[3].length() == 0)
+    return {NumberStatus::NotANumber};
+  const std::string number =
+      parts[1].str() + parts[2].str() + "." + parts[3].str() + parts[4].str();
   const float value = std::strtof(number.c_str(), nullptr);
-  return std::isfinite(value) ? value : 0.0f;
+  if (!std::isfinite(value)) return {NumberStatus::OutOfRange};
+  return {NumberStatus::Number, value};
+}
+
+float ReferenceFloat(const std::string& text) {
+  const FloatReading r = ReferenceReadFloat(text.substr(0, TextLimit));
+  return r.Status == NumberStatus::Number ? r.Value : 0.0f;
 }
 
 bool SameFloat(float a, float b) {
   // A zero's sign is not part of the rules (an underflow reads as 0.0 either way).
   if (a == 0.0f && b == 0.0f) return true;
+  if (std::isnan(a) && std::isnan(b)) return true;
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
@@ -74,24 +103,43 @@ bool SameFloat(float a, float b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
 
+  const IntegerReading whole = ReadInteger(text);
+  const IntegerReading expectedWhole = ReferenceReadInteger(text);
+  FUZZ_CHECK(whole.Status == expectedWhole.Status &&
+                 (whole.Status != NumberStatus::Number ||
+                  (whole.Value == expectedWhole.Value && whole.Pattern == expectedWhole.Pattern)),
+             "ReadInteger(\"%s\") = status %d value %lld, expected status %d value %lld",
+             text.c_str(), static_cast<int>(whole.Status), static_cast<long long>(whole.Value),
+             static_cast<int>(expectedWhole.Status), static_cast<long long>(expectedWhole.Value));
+
   const int32_t integer = ParseInteger(text);
   const int32_t expectedInteger = ReferenceInteger(text);
   FUZZ_CHECK(integer == expectedInteger, "ParseInteger(\"%s\") = %d, expected %d", text.c_str(),
              integer, expectedInteger);
+
+  const FloatReading wholeReal = ReadFloat(text);
+  const FloatReading expectedWholeReal = ReferenceReadFloat(text);
+  FUZZ_CHECK(wholeReal.Status == expectedWholeReal.Status &&
+                 (wholeReal.Status != NumberStatus::Number ||
+                  SameFloat(wholeReal.Value, expectedWholeReal.Value)),
+             "ReadFloat(\"%s\") = status %d value %a, expected status %d value %a",
+             text.c_str(), static_cast<int>(wholeReal.Status), wholeReal.Value,
+             static_cast<int>(expectedWholeReal.Status), expectedWholeReal.Value);
 
   const float real = ParseFloat(text);
   const float expectedReal = ReferenceFloat(text);
   FUZZ_CHECK(SameFloat(real, expectedReal), "ParseFloat(\"%s\") = %a, expected %a", text.c_str(),
              real, expectedReal);
 
-  // Scaling by powers of ten: shift 0 is the plain reading; any shift stays finite.
-  FUZZ_CHECK(SameFloat(ParseScaled(text, 0), real), "ParseScaled(\"%s\", 0) != ParseFloat",
-             text.c_str());
+  // Scaling by powers of ten: shift 0 is the plain reading of a finite value; any shift gives a
+  // finite value of the same sign.
+  FUZZ_CHECK(SameFloat(ParseScaled(text, 0), std::isfinite(real) ? real : 0.0f),
+             "ParseScaled(\"%s\", 0) is not the plain reading", text.c_str());
   for (int shift = 1; shift <= 4; ++shift) {
     const float scaled = ParseScaled(text, shift);
     FUZZ_CHECK(std::isfinite(scaled), "ParseScaled(\"%s\", %d) is not finite", text.c_str(),
                shift);
-    FUZZ_CHECK(real == 0.0f || scaled == 0.0f || std::signbit(scaled) == std::signbit(real),
+    FUZZ_CHECK(scaled == 0.0f || std::signbit(scaled) == std::signbit(real),
                "ParseScaled(\"%s\", %d) changed the sign", text.c_str(), shift);
   }
   return 0;

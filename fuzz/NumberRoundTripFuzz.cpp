@@ -47,15 +47,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(value == 0.0f ? back == 0.0f : BitsOf(back) == BitsOf(value),
                "ScientificText(%a) = \"%s\" reads back as %a", value, scientific.c_str(), back);
   } else {
-    // "+Inf", "-Inf" and "Nan" are not numbers to the reader.
-    FUZZ_CHECK(back == 0.0f, "\"%s\" reads back as %a", scientific.c_str(), back);
+    // "+Inf", "-Inf" and "Nan" read back as the values they name.
+    FUZZ_CHECK(std::isnan(value) ? std::isnan(back) : back == value, "\"%s\" reads back as %a",
+               scientific.c_str(), back);
   }
 
   // The fixed form is rounded, so reading it back gives the float nearest the text; shown again,
-  // that float gives the same text. A cut text (over 31 characters) is not a number of its own,
-  // and a negative value that rounds to zero ("-0.00") reads back as zero, shown "0.00".
+  // that float gives the same text (a negative value that rounds to zero, "-0.00", reads back
+  // as zero and is shown "0.00"). What would be longer than a field holds is written in the
+  // scientific form, which reads back exactly.
   const std::string fixed = FixedText(decimals, value);
-  if (std::isfinite(value) && fixed.size() < static_cast<size_t>(TextLimit)) {
+  FUZZ_CHECK(fixed.size() <= static_cast<size_t>(TextLimit), "FixedText(%d, %a) = \"%s\"",
+             decimals, value, fixed.c_str());
+  if (std::isfinite(value) && fixed.find('E') != std::string::npos) {
+    FUZZ_CHECK(ParseFloat(fixed) == value, "FixedText(%d, %a) = \"%s\" reads back as %a",
+               decimals, value, fixed.c_str(), ParseFloat(fixed));
+  } else if (std::isfinite(value)) {
     const float read = ParseFloat(fixed);
     FUZZ_CHECK(ShownAgain(fixed, FixedText(decimals, read), FixedText(decimals, 0.0f)),
                "FixedText(%d, %a) = \"%s\", read back %a shows \"%s\"", decimals, value,
