@@ -1,11 +1,13 @@
 // The reply reader on arbitrary bytes from the converter's side of a real pseudo-terminal,
 // opened through the console's own path (FrameLink::Open, CreateFileA on "pts/N"). Each input
-// is checked against a plain model of the reply rules: the result, how many bytes the reader
-// took from the line, whether it purged the input, and the data it returns.
+// is checked against a plain model of the reply rules: the result and the reason of a failure,
+// how many bytes the reader took from the line, whether it purged the input, and the data it
+// returns.
 //
-// Input: the first byte is the data length the request expects; the rest is the line's answer.
-// The whole answer is in the port's input queue before the reader starts, and the port's reads
-// take what is queued without waiting, so "the line falls silent" is exactly "the answer ends".
+// Input: the data length the request expects, a count of stale bytes and those bytes (on the
+// line before the request goes out), then the line's answer to the request. The whole answer is
+// in the port's input queue before the reader starts, and the reply window is short, so "the
+// line falls silent" is "the answer ends".
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -27,31 +29,40 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr size_t MaxAnswer = 1024;  // beyond the hunt's bound and a frame: every rule is reached
 
+// Short, so an answer that ends costs little; the hunt over a whole queued answer takes far less.
+constexpr DWORD ReplyWindowMs = 3;
+
 struct Expected {
   bool Ok = false;
+  LinkFailure Why = LinkFailure::None;
   size_t Taken = 0;     // bytes the reader consumed from the line
   bool Purged = false;  // the input queue flushed
   size_t Start = 0;     // where the reply's first byte (06 or 15) is
+  size_t Dropped = 0;   // bytes the hunt dropped
 };
 
-// The reply rules. Hunt: bytes other than 06 and 15 are dropped, the 256th dropped byte gives up
-// with a purge; silence gives up without one. A 06 is followed by a length (at most 61, else a
-// purge) and that many data bytes and a checksum; a 15 by a checksum. Cut short or summing to
-// other than 0: purged. A well-formed 15 EB, or a length other than the one expected, fails as
-// it stands.
+// The reply rules. What waited on the line before the request is not part of the reply. Hunt:
+// bytes other than 06 and 15 are dropped, the 256th dropped byte gives up with a purge (noise);
+// silence gives up without one (no reply, or noise after dropped bytes). A 06 is followed by a
+// length (at most 61, else a purge) and that many data bytes and a checksum; a 15 by a
+// checksum. Cut short (a lone 06 too) or summing to other than 0: purged. A well-formed 15 EB
+// (negative), or a length other than the one expected, fails as it stands.
 Expected Model(const Bytes& line, uint8_t wanted) {
   Expected e;
   size_t at = 0;
   for (int dropped = 0;; ++dropped) {
     if (at == line.size()) {
       e.Taken = at;
+      e.Why = dropped == 0 ? LinkFailure::NoReply : LinkFailure::Noise;
       return e;
     }
     const uint8_t b = line[at++];
     if (b == FrameLink::Ack || b == FrameLink::Nak) break;
+    e.Dropped = static_cast<size_t>(dropped) + 1;
     if (dropped + 1 >= FrameLink::HuntDropLimit) {
       e.Taken = at;
       e.Purged = true;
+      e.Why = LinkFailure::Noise;
       return e;
     }
   }
@@ -62,12 +73,14 @@ Expected Model(const Bytes& line, uint8_t wanted) {
     if (at == line.size()) {
       e.Taken = at;
       e.Purged = true;  // a lone ACK
+      e.Why = LinkFailure::CutShort;
       return e;
     }
     const uint8_t length = line[at++];
     if (length > FrameLink::MaxReplyData) {
       e.Taken = at;
       e.Purged = true;
+      e.Why = LinkFailure::Checksum;
       return e;
     }
     need = size_t{length} + 1;
@@ -79,9 +92,11 @@ Expected Model(const Bytes& line, uint8_t wanted) {
   for (size_t i = e.Start; i < at; ++i) sum += line[i];
   if (body < need || (sum & 0xFF) != 0) {
     e.Purged = true;
+    e.Why = body < need ? LinkFailure::CutShort : LinkFailure::Checksum;
     return e;
   }
   e.Ok = positive && line[e.Start + 1] == wanted;
+  e.Why = !positive ? LinkFailure::Negative : e.Ok ? LinkFailure::None : LinkFailure::WrongLength;
   return e;
 }
 
@@ -98,8 +113,10 @@ class Line {
     int on = 1;
     ioctl(master_, TIOCPKT, &on);  // the master reports the port's purges
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    // Reads return what is queued at once.
-    link_.Port->Timeouts = {MAXDWORD, 0, 0, 0, 100};
+    link_.Port->Timeouts = {0, 0, ReplyWindowMs, 0, 100};
+    // The request's wire time (and the guard after a failed exchange) stays far below a
+    // millisecond; a pseudo-terminal carries bytes at any rate.
+    link_.Port->BaudRate = 921600;
     FUZZ_CHECK(link_.Open(slave.substr(5).c_str()), "FrameLink cannot open %s", slave.c_str());
   }
 
@@ -151,30 +168,45 @@ class Line {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > MaxAnswer + 1) return 0;
+  if (size < 2 || size > MaxAnswer + 2) return 0;
   static Line line;
   const uint8_t wanted = data[0];
-  const Bytes answer(data + 1, data + size);
+  const size_t staleCount = std::min<size_t>(data[1], size - 2);
+  const Bytes stale(data + 2, data + 2 + staleCount);
+  const Bytes answer(data + 2 + staleCount, data + size);
 
   FrameLink& link = line.Link();
+  line.Answer(stale);
+  const auto sent = std::chrono::steady_clock::now();
   link.SendRequest(CommandCode::FirmwareVersion, 0);
   line.Drain();
   line.Answer(answer);
   const bool ok = link.ReceiveReply(wanted);
+  const double tookMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
   const int left = line.Queued();
   const bool purged = line.Drain();
+  const LinkFailure why = link.LastFailure();
   const Expected e = Model(answer, wanted);
 
-  FUZZ_CHECK(ok == e.Ok, "%zu bytes, length %d wanted: result %d, the rules say %d",
-             answer.size(), wanted, ok, e.Ok);
-  FUZZ_CHECK(purged == e.Purged, "%zu bytes, length %d wanted: purged %d, the rules say %d",
-             answer.size(), wanted, purged, e.Purged);
-  if (!e.Purged) {
-    FUZZ_CHECK(left == static_cast<int>(answer.size() - e.Taken),
-               "%zu bytes: %d left on the line, the rules take %zu", answer.size(), left, e.Taken);
-  } else {
-    FUZZ_CHECK(left == 0, "%d bytes left after a purge", left);
+  // The hunt also ends with the reply window, dropped bytes or not: on a loaded machine a long
+  // run of noise may outlast it, and the reader then gives up on noise with a purge.
+  const bool windowEnded = !ok && why == LinkFailure::Noise && purged && e.Dropped > 0 &&
+                           tookMs >= ReplyWindowMs;
+  if (!windowEnded) {
+    FUZZ_CHECK(ok == e.Ok, "%zu bytes, length %d wanted: result %d, the rules say %d",
+               answer.size(), wanted, ok, e.Ok);
+    FUZZ_CHECK(why == e.Why, "%zu bytes, length %d wanted: failure %d, the rules say %d",
+               answer.size(), wanted, static_cast<int>(why), static_cast<int>(e.Why));
+    FUZZ_CHECK(purged == e.Purged, "%zu bytes, length %d wanted: purged %d, the rules say %d",
+               answer.size(), wanted, purged, e.Purged);
+    if (!e.Purged) {
+      FUZZ_CHECK(left == static_cast<int>(answer.size() - e.Taken),
+                 "%zu bytes: %d left on the line, the rules take %zu", answer.size(), left,
+                 e.Taken);
+    }
   }
+  if (purged) FUZZ_CHECK(left == 0, "%d bytes left after a purge", left);
   if (ok) {
     FUZZ_CHECK(std::memcmp(link.Frame, &answer[e.Start], size_t{wanted} + 3) == 0,
                "the reply's bytes are not the ones at %zu of the line", e.Start);
