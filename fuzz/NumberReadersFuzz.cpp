@@ -2,6 +2,11 @@
 // documented rules: the grammar as a regular expression, the value from the C library's
 // conversions in the "C" locale. The whole-text readers (with their statuses) and the field
 // readers (cut to the field's length, 0 for anything but a number) both.
+// GCC 12 with the sanitizers warns of an uninitialised member inside <regex>'s own state
+// machine, a false alarm in the library's code that this file only instantiates.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
