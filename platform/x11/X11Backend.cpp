@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,13 @@ int DevicePosition(int unit, int near, int scale) {
   int nearUnit = UnitFromPixel(near, scale);
   if (nearUnit == unit) return near;
   return unit * scale + (near - nearUnit * scale);
+}
+
+// The scale for this display: the program's and the desktop's settings from the environment,
+// else the server's Xft.dpi.
+int DisplayScaleFor(Display* display) {
+  return ChooseDisplayScale(std::getenv("ZAVIX_SCALE"), std::getenv("GDK_SCALE"),
+                            XftDpiFromResources(XResourceManagerString(display)));
 }
 
 }  // namespace

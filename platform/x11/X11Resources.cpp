@@ -2,14 +2,12 @@
 // manager so that the entry is matched as every other X program matches it.
 #include "platform/x11/X11Resources.h"
 
+#include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
-
-#include "platform/ui/DisplayScale.h"
 
 namespace platform {
 
@@ -33,11 +31,6 @@ double XftDpiFromResources(const char* resources) {
   }
   XrmDestroyDatabase(database);
   return dpi;
-}
-
-int DisplayScaleFor(Display* display) {
-  return ChooseDisplayScale(std::getenv("ZAVIX_SCALE"), std::getenv("GDK_SCALE"),
-                            XftDpiFromResources(XResourceManagerString(display)));
 }
 
 }  // namespace platform
