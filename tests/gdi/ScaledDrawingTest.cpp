@@ -20,16 +20,6 @@ Surface ScaledSurface(int scale) {
   return s;
 }
 
-// Every pixel of `s` repeated `scale` times in each direction.
-Surface Enlarged(const Surface& s, int scale) {
-  Surface big;
-  big.Resize(s.Width * scale, s.Height * scale);
-  for (int y = 0; y < big.Height; ++y)
-    for (int x = 0; x < big.Width; ++x)
-      big.Pixels[static_cast<std::size_t>(y) * big.Width + x] = s.At(x / scale, y / scale);
-  return big;
-}
-
 // The first device pixel where two surfaces differ, as text for a failure message.
 std::string FirstDifference(const Surface& a, const Surface& b) {
   if (a.Width != b.Width || a.Height != b.Height) return "the sizes differ";

@@ -7,6 +7,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/ui/DisplayScale.h"
 #include "platform/x11/X11Resources.h"
+#include "tests/gdi/SurfaceFixture.h"
 #include "tests/ui/UiFixture.h"
 
 using namespace uitest;
@@ -111,15 +112,6 @@ class ScaledWindows : public UiTest {
     return top;
   }
 };
-
-Surface Enlarged(const Surface& s, int scale) {
-  Surface big;
-  big.Resize(s.Width * scale, s.Height * scale);
-  for (int y = 0; y < big.Height; ++y)
-    for (int x = 0; x < big.Width; ++x)
-      big.Pixels[static_cast<std::size_t>(y) * big.Width + x] = s.At(x / scale, y / scale);
-  return big;
-}
 
 std::vector<RECT> ChildRects(HWND top) {
   std::vector<RECT> rects;
