@@ -166,8 +166,13 @@ TEST_F(HiDpiE2E, At192DpiTheWindowIsTwiceAsLargeAndClicksAtScaledPlacesReachThei
   const int rows = std::max(1, names.GetCount());
   const int rowHeight = std::max(2, (list->Height - 4) / rows);
   ASSERT_TRUE(Session->Click(*popup, list->Width / 2, 2 + rowHeight * index + rowHeight / 2));
-  ASSERT_TRUE(Simulator.WaitForRequests(20, std::chrono::milliseconds(10000)))
-      << "picking the port connects and reads the converter";
+  if (!Simulator.WaitForRequests(20, std::chrono::milliseconds(10000))) {
+    Session->ScreenshotScreen(XvfbSession::ArtifactsDir() + "/console-192dpi-no-connection.png");
+    FAIL() << "picking the port did not connect: " << Simulator.RequestCodes().size()
+           << " requests; entry " << index << " of " << rows << " clicked at "
+           << 2 + rowHeight * index + rowHeight / 2 << " in a list " << list->Height
+           << " high; the screen is in console-192dpi-no-connection.png";
+  }
 
   // The read check box, clicked on its square at the scaled place, starts the live values.
   Simulator.ClearLog();
