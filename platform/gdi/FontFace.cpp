@@ -63,10 +63,6 @@ int RoundedPixels(FT_Pos value26Dot6) {
   return static_cast<int>((value26Dot6 + 32) >> 6);
 }
 
-}  // namespace
-
-namespace {
-
 FontFace* OpenFace(const std::string& file, int pixelSize) {
   auto* face = new FontFace;
   face->File = file;
