@@ -153,6 +153,17 @@ TEST_F(HiDpiE2E, At192DpiTheWindowIsTwiceAsLargeAndClicksAtScaledPlacesReachThei
     if (std::string(names.At(i)) == PortName) index = i;
   }
   ASSERT_GE(index, 0) << "the simulator's port is not in the device map";
+  // Moved to a place between two units, as a window manager may put it: the list must still
+  // drop from the box to the device pixel.
+  ASSERT_EQ(Session->Run({"xdotool", "windowmove", std::to_string(main), "101", "83"}).ExitCode, 0);
+  for (int tries = 0; tries < 50 && geometry->X != 101; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    geometry = Session->Geometry(main);
+    ASSERT_TRUE(geometry);
+  }
+  ASSERT_EQ(geometry->X, 101);
+  ASSERT_EQ(geometry->Y, 83);
+  // The server tells the console of the move before the click that follows it.
   ASSERT_TRUE(
       Session->Click(main, 2 * (PortList.X + PortList.W / 2), 2 * (PortList.Y + PortList.H / 2)));
   auto popup = Session->FindPopup();
