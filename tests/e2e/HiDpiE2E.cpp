@@ -33,6 +33,7 @@ struct Box {
 constexpr Box PortList = {590, 10, 120, 20};
 constexpr Box ConverterField = {140, 10, 120, 20};
 constexpr Box ReadBox = {530, 330, 90, 20};
+constexpr Box RangeButton = {268, 165, 32, 24};
 
 class HiDpiE2E : public ::testing::Test {
  protected:
@@ -197,6 +198,21 @@ TEST_F(HiDpiE2E, At192DpiTheWindowIsTwiceAsLargeAndClicksAtScaledPlacesReachThei
   // The fields have filled in; the picture is kept for a person to look at.
   SettledCapture(main);
   EXPECT_TRUE(Session->Screenshot(main, XvfbSession::ArtifactsDir() + "/console-main-192dpi.png"));
+
+  // The dialog of the sensor choice, opened by its button at the scaled place, is scaled too.
+  ASSERT_TRUE(Session->Click(main, 2 * (RangeButton.X + RangeButton.W / 2),
+                             2 * (RangeButton.Y + RangeButton.H / 2)));
+  auto dialog = Session->FindWindow("Teplota");
+  ASSERT_TRUE(dialog) << "the temperature dialog did not open";
+  auto dialogGeometry = Session->Geometry(*dialog);
+  ASSERT_TRUE(dialogGeometry);
+  EXPECT_EQ(dialogGeometry->Width % 2, 0);
+  EXPECT_EQ(dialogGeometry->Height % 2, 0);
+  SettledCapture(*dialog);
+  EXPECT_TRUE(Session->Screenshot(
+      *dialog, XvfbSession::ArtifactsDir() + "/console-temperature-dialog-192dpi.png"));
+  ASSERT_TRUE(Session->Key("Escape"));
+  EXPECT_TRUE(Session->WaitForNoWindow("Teplota"));
 }
 
 }  // namespace
