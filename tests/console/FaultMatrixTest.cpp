@@ -35,13 +35,16 @@ struct FaultCase {
   const char* Name;
   FaultKind Kind;
   bool Fails;  // noise before a good reply is hunted over: the exchange succeeds
+  std::optional<int> Arg = std::nullopt;
 };
 
+// The simulator's defaults: cut after the 06, three noise bytes, 300 ms late (the reply window
+// is 200 ms), one data byte too many.
 const FaultCase Faults[] = {
     {"NoAnswer", FaultKind::NoAnswer, true},       {"Negative", FaultKind::Negative, true},
     {"BadChecksum", FaultKind::BadChecksum, true}, {"CutAfterOne", FaultKind::Cut, true},
-    {"Noise", FaultKind::Noise, false},            {"Delay", FaultKind::Delay, true},
-    {"WrongLength", FaultKind::WrongLength, true},
+    {"CutInBody", FaultKind::Cut, true, 3},        {"Noise", FaultKind::Noise, false},
+    {"Delay", FaultKind::Delay, true},             {"WrongLength", FaultKind::WrongLength, true},
 };
 
 // Live words fixed, so two readings of the same state show the same.
@@ -167,9 +170,9 @@ class FaultMatrix : public ConsoleTest {
   void SetState(const ConverterState& state) {
     Sim().WithState([&](ConverterState& s) { s = state; });
   }
-  void FaultOnce(int code, FaultKind kind) {
+  void FaultOnce(int code, const FaultCase& fault) {
     Sim().ClearFaults();
-    Sim().SetFault(code, sim::Fault{kind, std::nullopt}, 1);
+    Sim().SetFault(code, sim::Fault{fault.Kind, fault.Arg}, 1);
   }
 
   // Faulted fields show what they showed before or nothing; every other field shows the clean
@@ -275,7 +278,7 @@ TEST_P(ReadAllFault, FaultedFieldKeptOthersRightNextReadClean) {
   }
 
   SetState(StateB());
-  FaultOnce(step.Code, fault.Kind);
+  FaultOnce(step.Code, fault);
   const Screen faulted = Reconnect();
   std::vector<std::string> affected = step.Fields;
   if (step.Code == 33) {
@@ -313,7 +316,7 @@ TEST_P(LiveReadFault, FaultedValueKeptOthersRightNextTickClean) {
   ASSERT_EQ(Tick(), a);
 
   SetState(WithLiveB(StateA()));
-  FaultOnce(step.Code, fault.Kind);
+  FaultOnce(step.Code, fault);
   const Screen faulted = Tick();
   ExpectFaultedScreen(a, b, faulted, step.Fields, fault.Fails,
                       DifferenceOfKept(step.Code, StateA(), WithLiveB(StateA()),
@@ -466,7 +469,7 @@ TEST_P(DialogExchangeFault, FaultedExchangeOnlyAndTheNextOpeningClean) {
   ASSERT_FALSE(clean.empty());
 
   if (step.OnOpening) {
-    FaultOnce(step.Code, fault.Kind);
+    FaultOnce(step.Code, fault);
     const Screen faulted = OpenAndCancel(step.Which);
     // The temperature dialog shows the model's own limits when it cannot read the converter's.
     Screen fallback;
@@ -489,7 +492,7 @@ TEST_P(DialogExchangeFault, FaultedExchangeOnlyAndTheNextOpeningClean) {
     SetState(StateA());
     // The dialog reads some of the codes it writes when it opens: the fault waits for OK.
     Open(step.Which, [&](HWND dialog) {
-      FaultOnce(step.Code, fault.Kind);
+      FaultOnce(step.Code, fault);
       EnterAndConfirm(step.Which, dialog);
     });
     const Written got = WrittenOf(Sim().StateCopy());
