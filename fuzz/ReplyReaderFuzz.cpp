@@ -1,5 +1,6 @@
 // The reply reader on arbitrary bytes from the converter's side of a real pseudo-terminal,
-// opened through the console's own path (FrameLink::Open, CreateFileA on "pts/N"). Each input
+// opened through the console's own path: the terminal published as a virtual port, as the
+// simulator publishes its own, and opened by that name (FrameLink::Open, CreateFileA). Each input
 // is checked against a plain model of the reply rules: the result and the reason of a failure,
 // how many bytes the reader took from the line, whether it purged the input, and the data it
 // returns.
@@ -12,6 +13,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -107,6 +109,16 @@ class Line {
     FUZZ_CHECK(master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0,
                "no pseudo-terminal");
     const std::string slave = ptsname(master_);
+    // A ports folder of this run's own, with the terminal in it under the name the link opens.
+    char folder[] = "/tmp/zavix-fuzz-XXXXXX";
+    FUZZ_CHECK(mkdtemp(folder) != nullptr, "no runtime folder");
+    runtime_ = folder;
+    setenv("XDG_RUNTIME_DIR", folder, 1);
+    const std::string ports = runtime_ + "/zavix/ports";
+    FUZZ_CHECK(mkdir((runtime_ + "/zavix").c_str(), 0700) == 0 && mkdir(ports.c_str(), 0700) == 0,
+               "cannot make %s", ports.c_str());
+    port_ = ports + "/FUZZ";
+    FUZZ_CHECK(symlink(slave.c_str(), port_.c_str()) == 0, "cannot publish %s", slave.c_str());
     // The test's own look at the port's input queue; it never reads.
     inspector_ = open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     FUZZ_CHECK(inspector_ >= 0, "cannot open %s", slave.c_str());
@@ -117,7 +129,14 @@ class Line {
     // The request's wire time (and the guard after a failed exchange) stays far below a
     // millisecond; a pseudo-terminal carries bytes at any rate.
     link_.Port->BaudRate = 921600;
-    FUZZ_CHECK(link_.Open(slave.substr(5).c_str()), "FrameLink cannot open %s", slave.c_str());
+    FUZZ_CHECK(link_.Open("FUZZ"), "FrameLink cannot open %s as FUZZ", slave.c_str());
+  }
+  ~Line() {
+    link_.Close();
+    unlink(port_.c_str());
+    rmdir((runtime_ + "/zavix/ports").c_str());
+    rmdir((runtime_ + "/zavix").c_str());
+    rmdir(runtime_.c_str());
   }
 
   FrameLink& Link() { return link_; }
@@ -162,6 +181,8 @@ class Line {
  private:
   int master_ = -1;
   int inspector_ = -1;
+  std::string runtime_;
+  std::string port_;
   FrameLink link_;
 };
 
