@@ -1,7 +1,8 @@
 // The number readers on arbitrary text, each against a reference written independently from its
 // documented rules: the grammar as a regular expression, the value from the C library's
-// conversions in the "C" locale. The whole-text readers (with their statuses) and the field
-// readers (cut to the field's length, 0 for anything but a number) both.
+// conversions in the "C" locale. The whole-text readers (with their statuses), the field readers
+// (cut to the field's length, 0 for anything but a number), and the entries that must fit their
+// wire type.
 // GCC 12 with the sanitizers warns of an uninitialised member inside <regex>'s own state
 // machine, a false alarm in the library's code that this file only instantiates.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -16,6 +17,7 @@
 #include <regex>
 #include <string>
 
+#include "conversions/EntryLimits.h"
 #include "conversions/NumberText.h"
 #include "fuzz/FuzzCheck.h"
 
@@ -146,6 +148,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                shift);
     FUZZ_CHECK(scaled == 0.0f || std::signbit(scaled) == std::signbit(real),
                "ParseScaled(\"%s\", %d) changed the sign", text.c_str(), shift);
+  }
+
+  // Integer entries: taken exactly when the text is an integer within the wire type's range.
+  const auto expectInteger = [&](auto entry, int64_t high, const char* what) {
+    const bool fits = expectedWhole.Status == NumberStatus::Number && expectedWhole.Value >= 0 &&
+                      expectedWhole.Value <= high;
+    FUZZ_CHECK(entry.Accepted() == fits && (!fits || entry.Value == expectedWhole.Value),
+               "%s(\"%s\") took %d as %lld", what, text.c_str(), entry.Accepted(),
+               static_cast<long long>(entry.Value));
+  };
+  expectInteger(Unsigned16Entry(text), 65535, "Unsigned16Entry");
+  expectInteger(ByteEntry(text), 255, "ByteEntry");
+
+  // Float entries: every number the reader takes, the non-finite texts included.
+  const Entry<float> floatEntry = FloatEntry(text);
+  FUZZ_CHECK(floatEntry.Accepted() == (expectedWholeReal.Status == NumberStatus::Number) &&
+                 (!floatEntry.Accepted() || SameFloat(floatEntry.Value, expectedWholeReal.Value)),
+             "FloatEntry(\"%s\") took %d as %a", text.c_str(), floatEntry.Accepted(),
+             floatEntry.Value);
+
+  // Display counts: a taken entry is the typed value in counts, rounded, and shown again it is
+  // taken as the same counts; a refused number lies beyond what 16 bits carry.
+  for (int format = 0; format <= 2; ++format) {
+    const Entry<int16_t> counts = DisplayCountsEntry(text, format);
+    const bool number = expectedWholeReal.Status == NumberStatus::Number &&
+                        std::isfinite(expectedWholeReal.Value);
+    const long double typed =
+        number ? static_cast<long double>(expectedWholeReal.Value) * std::pow(10.0L, format) : 0;
+    // Float32 steps of the scaling: a relative error of a few units in the last place.
+    const long double slack = 0.5L + std::fabs(typed) * 1e-6L;
+    if (counts.Accepted()) {
+      FUZZ_CHECK(number && std::fabs(typed - counts.Value) <= slack,
+                 "DisplayCountsEntry(\"%s\", %d) took %d counts", text.c_str(), format,
+                 counts.Value);
+      const std::string shown = ScaledText(0, format, static_cast<float>(counts.Value));
+      const Entry<int16_t> again = DisplayCountsEntry(shown, format);
+      FUZZ_CHECK(again.Accepted() && again.Value == counts.Value,
+                 "counts %d shown \"%s\" with format %d are taken as %d", counts.Value,
+                 shown.c_str(), format, again.Value);
+    } else if (number) {
+      FUZZ_CHECK(counts.Status == NumberStatus::OutOfRange && std::fabs(typed) >= 32767.5L - slack,
+                 "DisplayCountsEntry(\"%s\", %d) refused %Lg counts", text.c_str(), format,
+                 typed);
+    }
   }
   return 0;
 }
