@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs a build into a temporary root (DESTDIR, prefix /usr) and checks the tree it makes:
-# exactly the expected files, the programs' versions, the desktop entry and the metainfo with
-# their validators, every manual page with man, every icon's size. A missing validator fails
-# the check: it must never pass unchecked.
-# Usage: check-install.sh BUILD_DIR VERSION WITH_CLI(0|1)
+# Checks an installed tree with prefix /usr: exactly the expected files, the programs' versions,
+# the desktop entry and the metainfo with their validators, every manual page with man, every
+# icon's size. A missing validator fails the check: it must never pass unchecked.
+# Usage: check-install.sh install BUILD_DIR VERSION WITH_CLI(0|1)
+#          installs the build into a temporary root (DESTDIR) and checks that;
+#        check-install.sh tree ROOT VERSION WITH_CLI(0|1)
+#          checks a tree already there (an unpacked package).
 set -euo pipefail
-build="$1"
-version="$2"
-with_cli="$3"
+mode="$1"
+version="$3"
+with_cli="$4"
 
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
@@ -17,9 +19,13 @@ for tool in desktop-file-validate appstreamcli man file; do
     { echo "FAIL: $tool is missing (apt-get install desktop-file-utils appstream man-db file)" >&2; exit 1; }
 done
 
-root="$(mktemp -d)"
-trap 'rm -rf "$root"' EXIT
-DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+if [ "$mode" = install ]; then
+  root="$(mktemp -d)"
+  trap 'rm -rf "$root"' EXIT
+  DESTDIR="$root" cmake --install "$2" --prefix /usr >/dev/null
+else
+  root="$2"
+fi
 
 sizes=(16 24 32 48 64 128 256)
 programs=(zavix-config zavix-sim)
