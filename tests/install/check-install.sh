@@ -67,7 +67,7 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
   out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)" ||
     fail "man -l $(basename "$page") failed: $out"
   [ -z "$out" ] || fail "man warns on $(basename "$page"): $out"
-  zcat "$page" | grep -q "^\.TH .*\"ZAVIX Config $version\"" ||
+  [[ "$(zcat "$page" | sed -n '/^\.TH /p')" == *"\"ZAVIX Config $version\""* ]] ||
     fail "$(basename "$page") does not name version $version"
 done
 
