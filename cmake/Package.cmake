@@ -21,11 +21,12 @@ set(CPACK_PACKAGE_NAME zavix-config)
 set(CPACK_PACKAGE_VENDOR "ZAVIX Config")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration console for ZAVIX measuring converters")
 set(CPACK_PACKAGE_DESCRIPTION
-    "The desktop console configures ZAVIX two-input measuring converters (resistance\n"
-    "thermometers, current, voltage and millivolt inputs) over a serial line: identification,\n"
-    "input wiring, measuring and display ranges, linearization, relays, memory and live values.\n"
-    "zavix-sim, a converter simulator on a pseudo-terminal, lets the console be used and\n"
-    "tested without hardware.")
+    "The desktop console configures ZAVIX two-input measuring converters\n"
+    "(resistance thermometers, current, voltage and millivolt inputs) over a\n"
+    "serial line: identification, input wiring, measuring and display ranges,\n"
+    "linearization, relays, memory and live values. zavix-sim, a converter\n"
+    "simulator on a pseudo-terminal, lets the console be used and tested\n"
+    "without hardware.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
