@@ -3,9 +3,13 @@
 # build tools are not installed.
 include(GNUInstallDirs)
 
+# The programs that are installed, those of them the build has; the rest are build tools,
+# tests and benchmarks.
+set(ZAVIX_PROGRAMS zavix-config zavix-sim zavix)
+
 # Run once every folder is read, so that programs whose folders come later are installed too.
 function(zavix_install_programs)
-  foreach(program zavix-config zavix-sim zavix)
+  foreach(program ${ZAVIX_PROGRAMS})
     if(TARGET ${program})
       install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()

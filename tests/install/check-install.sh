@@ -62,12 +62,16 @@ grep -q '<launchable type="desktop-id">zavix-config.desktop</launchable>' \
   "$root"/usr/share/metainfo/*.xml || fail "the metainfo launches no zavix-config.desktop"
 grep -q "<release version=\"$version\"" "$root"/usr/share/metainfo/*.xml ||
   fail "the metainfo has no release $version"
+# It provides exactly the installed programs.
+provided="$(sed -n 's|^ *<binary>\(.*\)</binary>$|\1|p' "$root"/usr/share/metainfo/*.xml | sort)"
+[ "$provided" = "$(printf '%s\n' "${programs[@]}" | sort)" ] ||
+  fail "the metainfo provides '$(echo $provided)', not the installed '${programs[*]}'"
 
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)" ||
     fail "man -l $(basename "$page") failed: $out"
   [ -z "$out" ] || fail "man warns on $(basename "$page"): $out"
-  [[ "$(zcat "$page" | sed -n '/^\.TH /p')" == *"\"ZAVIX Config $version\""* ]] ||
+  [[ "$(zcat "$page" | sed -n '/^\.TH /p')" == *" $version\""* ]] ||
     fail "$(basename "$page") does not name version $version"
 done
 
