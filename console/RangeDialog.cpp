@@ -1,8 +1,8 @@
 // The range dialog on template 4: shows the converter's range ends and display values, and on OK
-// writes all four and degree 0.
+// writes all four and degree 0 once every entry can be sent.
 #include "console/RangeDialog.h"
 
-#include "conversions/DisplayFormat.h"
+#include "console/EntryFields.h"
 #include "framework/NumericEdit.h"
 #include "link/DeviceLink.h"
 #include "resources/ConsoleResources.h"
@@ -30,10 +30,26 @@ void RangeDialog::Setup() {
 }
 
 void RangeDialog::Ok(WindowMessage& msg) {
-  Link->WriteMeasureLow(MeasureLowEdit->GetFloat());
-  Link->WriteMeasureHigh(MeasureHighEdit->GetFloat());
-  Link->WriteDisplayLow(RoundToInt16(DisplayLowEdit->GetScaled(Format)));
-  Link->WriteDisplayHigh(RoundToInt16(DisplayHighEdit->GetScaled(Format)));
+  // Every entry is judged before anything is written; a refused one keeps the dialog open.
+  float measureLow = 0.0f;
+  float measureHigh = 0.0f;
+  int16_t displayLow = 0;
+  int16_t displayHigh = 0;
+  if (!ReadFloatField(Handle, MeasureLowEdit,
+                      "M\xEC\xF8"
+                      "en\xED Min",
+                      measureLow) ||
+      !ReadFloatField(Handle, MeasureHighEdit,
+                      "M\xEC\xF8"
+                      "en\xED Max",
+                      measureHigh) ||
+      !ReadCountsField(Handle, DisplayLowEdit, "Zobrazen\xED Min", Format, displayLow) ||
+      !ReadCountsField(Handle, DisplayHighEdit, "Zobrazen\xED Max", Format, displayHigh))
+    return;
+  Link->WriteMeasureLow(measureLow);
+  Link->WriteMeasureHigh(measureHigh);
+  Link->WriteDisplayLow(displayLow);
+  Link->WriteDisplayHigh(displayHigh);
   Link->WriteLinDegree(0);
   GreyDialog::Ok(msg);
 }

@@ -3,6 +3,7 @@
 // it as the model's resistances, table and degree.
 #include "console/TemperatureDialog.h"
 
+#include "console/EntryFields.h"
 #include "conversions/DisplayFormat.h"
 #include "conversions/Linearization.h"
 #include "conversions/SensorModel.h"
@@ -70,8 +71,11 @@ void TemperatureDialog::ChildNotify(WindowMessage& msg, UINT id) {
 }
 
 void TemperatureDialog::Ok(WindowMessage& msg) {
-  const int32_t min = MinTemperatureEdit->GetInteger();
-  const int32_t max = MaxTemperatureEdit->GetInteger();
+  int64_t min = 0;
+  int64_t max = 0;
+  if (!ReadWholeNumberField(Handle, MinTemperatureEdit, "Min", min) ||
+      !ReadWholeNumberField(Handle, MaxTemperatureEdit, "Max", max))
+    return;
   if (min < Sensor->MinTemperature || max > Sensor->MaxTemperature || min >= max) {
     MessageBoxA(Handle, OutOfRangeText, Sensor->ModelName, MB_OK | MB_ICONERROR);
     return;

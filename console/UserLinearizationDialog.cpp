@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "console/EntryFields.h"
 #include "conversions/LinearizationTable.h"
 #include "framework/ComboBox.h"
 #include "framework/NumericEdit.h"
@@ -43,12 +44,23 @@ void UserLinearizationDialog::Setup() {
 }
 
 void UserLinearizationDialog::Ok(WindowMessage& msg) {
-  Link->WriteMeasureLow(MeasureLowEdit->GetFloat());
-  Link->WriteMeasureHigh(MeasureHighEdit->GetFloat());
+  // A field the dialog could not fill at opening is empty; like any entry that cannot be sent it
+  // keeps the dialog open, so a failed read never uploads a zero table or degree.
+  float measureLow = 0.0f;
+  float measureHigh = 0.0f;
+  if (!ReadFloatField(Handle, MeasureLowEdit, "Min odpor", measureLow) ||
+      !ReadFloatField(Handle, MeasureHighEdit, "Max odpor", measureHigh))
+    return;
+  int degreeIndex = 0;
+  if (!ReadSelection(Handle, DegreeBox, "n", degreeIndex)) return;
   LinearizationTable table;
-  for (int i = 0; i < CoefficientCount; ++i) table.K[i] = CoefficientEdits[i]->GetFloat();
+  for (int i = 0; i < CoefficientCount; ++i) {
+    const std::string name = "k[" + std::to_string(i) + "]";
+    if (!ReadFloatField(Handle, CoefficientEdits[i], name.c_str(), table.K[i])) return;
+  }
+  Link->WriteMeasureLow(measureLow);
+  Link->WriteMeasureHigh(measureHigh);
   Link->WriteLinTable(table);
-  // No selection (-1) sends 0.
-  Link->WriteLinDegree(static_cast<uint8_t>(DegreeBox->GetSelIndex() + 1));
+  Link->WriteLinDegree(static_cast<uint8_t>(degreeIndex + 1));
   GreyDialog::Ok(msg);
 }
