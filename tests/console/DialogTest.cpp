@@ -555,12 +555,6 @@ TEST_P(RefusedEntryTest, TellsWhichValueKeepsTheEntriesAndSendsNothing) {
   EXPECT_TRUE(Writes().empty());
 }
 
-const std::string Missing = ": chyb\xED hodnota!";
-const std::string NotANumber = ": hodnota nen\xED \xE8\xEDslo!";
-const std::string NotAWholeNumber = ": hodnota nen\xED cel\xE9 \xE8\xEDslo!";
-std::string OutsideOf(const std::string& low, const std::string& high) {
-  return ": hodnota je mimo rozsah " + low + " a\x9E " + high + "!";
-}
 const std::string MeasureMin =
     "M\xEC\xF8"
     "en\xED Min";

@@ -330,12 +330,6 @@ const std::string OffValue = "hodnota rozepnut\xED";
 const std::string OffDelay =
     "zpo\x9E"
     "d\xECn\xED rozepnut\xED";
-const std::string Missing = ": chyb\xED hodnota!";
-const std::string NotANumber = ": hodnota nen\xED \xE8\xEDslo!";
-const std::string NotAWholeNumber = ": hodnota nen\xED cel\xE9 \xE8\xEDslo!";
-std::string OutsideOf(const std::string& low, const std::string& high) {
-  return ": hodnota je mimo rozsah " + low + " a\x9E " + high + "!";
-}
 
 struct RefusedRelayCase {
   const char* Name;
