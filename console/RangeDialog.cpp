@@ -5,6 +5,7 @@
 #include "console/EntryFields.h"
 #include "framework/NumericEdit.h"
 #include "link/DeviceLink.h"
+#include "link/SettingWrites.h"
 #include "resources/ConsoleResources.h"
 
 RangeDialog::RangeDialog(WindowObject* parent, DeviceLink* link, uint8_t format)
@@ -31,6 +32,7 @@ void RangeDialog::Setup() {
 
 void RangeDialog::Ok(WindowMessage& msg) {
   // Every entry is judged before anything is written; a refused one keeps the dialog open.
+  ConverterSettings upload;
   float measureLow = 0.0f;
   float measureHigh = 0.0f;
   int16_t displayLow = 0;
@@ -46,10 +48,11 @@ void RangeDialog::Ok(WindowMessage& msg) {
       !ReadCountsField(Handle, DisplayLowEdit, "Zobrazen\xED Min", Format, displayLow) ||
       !ReadCountsField(Handle, DisplayHighEdit, "Zobrazen\xED Max", Format, displayHigh))
     return;
-  Link->WriteMeasureLow(measureLow);
-  Link->WriteMeasureHigh(measureHigh);
-  Link->WriteDisplayLow(displayLow);
-  Link->WriteDisplayHigh(displayHigh);
-  Link->WriteLinDegree(0);
+  upload.MeasureLow = measureLow;
+  upload.MeasureHigh = measureHigh;
+  upload.DisplayLow = displayLow;
+  upload.DisplayHigh = displayHigh;
+  upload.LinDegree = 0;  // a plain range switches the linearization off
+  WriteSettings(*Link, upload);
   GreyDialog::Ok(msg);
 }

@@ -10,6 +10,7 @@
 #include "framework/NumericEdit.h"
 #include "framework/ValueField.h"
 #include "link/DeviceLink.h"
+#include "link/SettingWrites.h"
 #include "resources/ConsoleResources.h"
 
 namespace {
@@ -76,13 +77,16 @@ void TemperatureDialog::Ok(WindowMessage& msg) {
   if (!ReadWholeNumberField(Handle, MinTemperatureEdit, "Min", min) ||
       !ReadWholeNumberField(Handle, MaxTemperatureEdit, "Max", max))
     return;
-  if (min < Sensor->MinTemperature || max > Sensor->MaxTemperature || min >= max) {
+  // Whole degrees beyond 32 bits lie outside every model's limits.
+  const auto fits = [](int64_t t) { return t >= INT32_MIN && t <= INT32_MAX; };
+  const std::optional<ConverterSettings> upload =
+      fits(min) && fits(max)
+          ? TemperatureUpload(*Sensor, static_cast<int32_t>(min), static_cast<int32_t>(max))
+          : std::nullopt;
+  if (!upload) {
     MessageBoxA(Handle, OutOfRangeText, Sensor->ModelName, MB_OK | MB_ICONERROR);
     return;
   }
-  Link->WriteMeasureLow(Sensor->ResistanceAt(static_cast<float>(min)));
-  Link->WriteMeasureHigh(Sensor->ResistanceAt(static_cast<float>(max)));
-  Link->WriteLinTable(*Sensor->Coefficients);
-  Link->WriteLinDegree(static_cast<uint8_t>(Sensor->Degree));
+  WriteSettings(*Link, *upload);
   GreyDialog::Ok(msg);
 }

@@ -10,6 +10,7 @@
 #include "framework/ComboBox.h"
 #include "framework/NumericEdit.h"
 #include "link/DeviceLink.h"
+#include "link/SettingWrites.h"
 #include "resources/ConsoleResources.h"
 
 UserLinearizationDialog::UserLinearizationDialog(WindowObject* parent, DeviceLink* link)
@@ -46,6 +47,7 @@ void UserLinearizationDialog::Setup() {
 void UserLinearizationDialog::Ok(WindowMessage& msg) {
   // A field the dialog could not fill at opening is empty; like any entry that cannot be sent it
   // keeps the dialog open, so a failed read never uploads a zero table or degree.
+  ConverterSettings upload;
   float measureLow = 0.0f;
   float measureHigh = 0.0f;
   if (!ReadFloatField(Handle, MeasureLowEdit, "Min odpor", measureLow) ||
@@ -58,9 +60,10 @@ void UserLinearizationDialog::Ok(WindowMessage& msg) {
     const std::string name = "k[" + std::to_string(i) + "]";
     if (!ReadFloatField(Handle, CoefficientEdits[i], name.c_str(), table.K[i])) return;
   }
-  Link->WriteMeasureLow(measureLow);
-  Link->WriteMeasureHigh(measureHigh);
-  Link->WriteLinTable(table);
-  Link->WriteLinDegree(static_cast<uint8_t>(degreeIndex + 1));
+  upload.MeasureLow = measureLow;
+  upload.MeasureHigh = measureHigh;
+  upload.LinTable = table;
+  upload.LinDegree = static_cast<uint8_t>(degreeIndex + 1);
+  WriteSettings(*Link, upload);
   GreyDialog::Ok(msg);
 }
