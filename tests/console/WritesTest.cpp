@@ -1,5 +1,6 @@
 // What the controls write: the boxes and the access check box with their exact frames, the
 // memory read and reset, and the relay settings read, written and shown as echoed.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -195,16 +196,17 @@ bool Checked(HWND main, UINT id) {
   return SendMessageA(GetDlgItem(main, static_cast<int>(id)), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+// The relay's edits: on value, on delay, off value, off delay.
+std::array<NumericEdit*, 4> RelayEditsOf(MainWindow& w, int relay) {
+  if (relay == 1)
+    return {w.Relay1OnValueEdit, w.Relay1OnDelayEdit, w.Relay1OffValueEdit, w.Relay1OffDelayEdit};
+  return {w.Relay2OnValueEdit, w.Relay2OnDelayEdit, w.Relay2OffValueEdit, w.Relay2OffDelayEdit};
+}
+
 std::vector<std::string> RelayTexts(MainWindow& w, int relay) {
-  NumericEdit* e[4] = {w.Relay1OnValueEdit, w.Relay1OnDelayEdit, w.Relay1OffValueEdit,
-                       w.Relay1OffDelayEdit};
-  if (relay == 2) {
-    e[0] = w.Relay2OnValueEdit;
-    e[1] = w.Relay2OnDelayEdit;
-    e[2] = w.Relay2OffValueEdit;
-    e[3] = w.Relay2OffDelayEdit;
-  }
-  return {Text(e[0]->Handle), Text(e[1]->Handle), Text(e[2]->Handle), Text(e[3]->Handle)};
+  std::vector<std::string> texts;
+  for (NumericEdit* edit : RelayEditsOf(w, relay)) texts.push_back(Text(edit->Handle));
+  return texts;
 }
 
 TEST_F(ConsoleTest, RelaysAreShownAsRead) {
@@ -240,11 +242,8 @@ TEST_P(RelayWriteTest, SendsTheRecordOfTheEdits) {
   state.Relay1 = {0, 0, 0, 0, 1};
   state.Relay2 = {0, 0, 0, 0, 0};
   ASSERT_NO_FATAL_FAILURE(StartConnected(state));
-  MainWindow& w = Main();
-  NumericEdit* edits[2][4] = {
-      {w.Relay1OnValueEdit, w.Relay1OnDelayEdit, w.Relay1OffValueEdit, w.Relay1OffDelayEdit},
-      {w.Relay2OnValueEdit, w.Relay2OnDelayEdit, w.Relay2OffValueEdit, w.Relay2OffDelayEdit}};
-  for (int i = 0; i < 4; ++i) TypeInto(edits[c.Relay - 1][i]->Handle, c.Typed[i]);
+  const std::array<NumericEdit*, 4> edits = RelayEditsOf(Main(), c.Relay);
+  for (int i = 0; i < 4; ++i) TypeInto(edits[i]->Handle, c.Typed[i]);
   ClearLog();
   Click(GetDlgItem(MainHandle(), c.Relay == 1 ? Relay1WriteId : Relay2WriteId));
   const int code = c.Relay == 1 ? 53 : 54;
@@ -352,11 +351,8 @@ TEST_P(RefusedRelayTest, TellsWhichValueAndWritesNothing) {
   state.DisplayFormat = c.Format;
   ASSERT_NO_FATAL_FAILURE(StartConnected(state));
   const ConverterState before = Sim().StateCopy();
-  MainWindow& w = Main();
-  NumericEdit* edits[2][4] = {
-      {w.Relay1OnValueEdit, w.Relay1OnDelayEdit, w.Relay1OffValueEdit, w.Relay1OffDelayEdit},
-      {w.Relay2OnValueEdit, w.Relay2OnDelayEdit, w.Relay2OffValueEdit, w.Relay2OffDelayEdit}};
-  for (int i = 0; i < 4; ++i) TypeInto(edits[c.Relay - 1][i]->Handle, c.Typed[i]);
+  const std::array<NumericEdit*, 4> edits = RelayEditsOf(Main(), c.Relay);
+  for (int i = 0; i < 4; ++i) TypeInto(edits[i]->Handle, c.Typed[i]);
   ClearLog();
   std::string caption;
   bool named = false;
@@ -375,14 +371,14 @@ TEST_P(RefusedRelayTest, TellsWhichValueAndWritesNothing) {
   EXPECT_EQ(owner, MainHandle());
   EXPECT_TRUE(okButton);
   EXPECT_TRUE(Codes().empty()) << "nothing of the write goes out";
-  HWND wrong = edits[c.Relay - 1][c.Wrong]->Handle;
+  HWND wrong = edits[c.Wrong]->Handle;
   EXPECT_EQ(GetFocus(), wrong);
   DWORD start = 99;
   DWORD end = 99;
   SendMessageA(wrong, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, 0u);
   EXPECT_EQ(end, c.Typed[static_cast<size_t>(c.Wrong)].size()) << "the whole text selected";
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Text(edits[c.Relay - 1][i]->Handle), c.Typed[i]);
+  EXPECT_EQ(RelayTexts(Main(), c.Relay), c.Typed);
   EXPECT_EQ(Sim().StateCopy().Relay1.OnValue, before.Relay1.OnValue);
   EXPECT_EQ(Sim().StateCopy().Relay2.OnValue, before.Relay2.OnValue);
 }
