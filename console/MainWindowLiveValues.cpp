@@ -109,7 +109,12 @@ void MainWindow::SwitchReadTimer() {
 
 void MainWindow::ChangeDisplayFormat() {
   const uint8_t newFormat = static_cast<uint8_t>(FormatBox->GetSelIndex());
-  Link->WriteDisplayFormat(newFormat);
+  // A format the converter did not take is not applied: the values keep the converter's scale,
+  // and the box shows that scale again.
+  if (!Link->WriteDisplayFormat(newFormat)) {
+    FormatBox->SetSelIndex(CurrentFormat);
+    return;
+  }
   // The factor function stays inside the factor table for changes of -2..+2 and computes the
   // power of ten beyond it, which only a converter that reported a code above 2 can cause.
   const float factor = FormatScaleFactor(CurrentFormat, newFormat);
