@@ -1,6 +1,5 @@
-// Choosing a port: open it, identify the converter, refuse another family, and read every
-// parameter the window shows in a fixed order; the sensor choice and the mode boxes follow the
-// converter's input wiring.
+// Reading every parameter the window shows, in a fixed order, once a converter is connected;
+// the sensor choice and the mode boxes follow the converter's input wiring.
 #include <cstring>
 #include <optional>
 #include <string>
@@ -16,59 +15,21 @@
 
 namespace {
 
-// The family name the console accepts, compared with its terminating zero.
-constexpr char CompatibleFamily[] = "ZAVIX";
-constexpr const char* IncompatibleText =
-    "P\xF8"
-    "evodn\xEDk nen\xED kompatibiln\xED s t\xEDmto n\xE1stroj"
-    "em.";
 constexpr const char* NoLinearizationText = "Bez linearizace";
 constexpr const char* UserLinearizationText = "U\x9Eivatelsk\xFD";  // "Uživatelský"
 
-// The selected port's whole name: the buffer is sized from the item itself, so a name of any
-// length reaches Open uncut (a cut name could open another port: ttyUSB10 is not ttyUSB1).
-std::string SelectedPortName(PortComboBox* selector) {
-  const LRESULT index = selector->GetSelIndex();
-  if (index < 0) return {};
-  const LRESULT length = selector->GetStringLen(static_cast<int>(index));
-  if (length <= 0) return {};
-  std::string name(static_cast<std::size_t>(length) + 1, '\0');
-  const int copied = selector->GetSelString(name.data(), static_cast<int>(length));
-  if (copied < 0) return {};
-  name.resize(std::strlen(name.c_str()));
-  return name;
-}
-
 }  // namespace
-
-void MainWindow::Connect() {
-  const std::string port = SelectedPortName(PortSelector);
-  if (Link->Open(port.c_str())) {
-    const char* identity = Link->Identify();
-    if (identity == nullptr) {
-      Link->Close();
-    } else {
-      // The text lives in the link's frame buffer until the next transfer: keep a copy.
-      const std::string text = identity;
-      if (std::memcmp(text.c_str(), CompatibleFamily, sizeof CompatibleFamily) == 0) {
-        ConverterField->SetText(text.c_str());
-        ReadAll();
-        return;
-      }
-      MessageBoxA(Handle, IncompatibleText, text.c_str(), MB_OK | MB_ICONERROR);
-      Link->Close();
-    }
-  }
-  ConverterField->Clear();
-  FirmwareField->Clear();
-  SerialNumberField->Clear();
-}
 
 void MainWindow::ReadAll() {
   uint16_t version = 0;
   if (Link->ReadFirmwareVersion(version)) FirmwareField->ShowVersion(version);
   int32_t serial = 0;
-  if (Link->ReadSerialNumber(serial)) SerialNumberField->SetInteger(serial);
+  if (Link->ReadSerialNumber(serial)) {
+    SerialNumberField->SetInteger(serial);
+    // Kept to know the converter again when its port comes back.
+    ConnectedSerial = serial;
+    HaveSerial = true;
+  }
   uint8_t wiring = 0;
   if (Link->ReadInputWiring(wiring)) ApplyInputWiring(wiring);
   uint8_t outputs = 0;

@@ -23,27 +23,37 @@ bool IsMarker(float value) {
 
 }  // namespace
 
-void MainWindow::ReadInternalValues() {
+bool MainWindow::ReadInternalValues() {
   uint32_t raw = 0;
-  if (Link->ReadInput1Raw(raw)) ShowInputValue(Input1Fault, Input1Field, raw);
-  if (Link->ReadInput2Raw(raw)) ShowInputValue(Input2Fault, Input2Field, raw);
+  int read = 0;
+  if (Link->ReadInput1Raw(raw)) {
+    ++read;
+    ShowInputValue(Input1Fault, Input1Field, raw);
+  }
+  if (Link->ReadInput2Raw(raw)) {
+    ++read;
+    ShowInputValue(Input2Fault, Input2Field, raw);
+  }
   if (Link->ReadValue1(raw)) {
+    ++read;
     HeldValue1 = std::bit_cast<float>(raw);
     ShowComputedValue(Value1Fault, Value1Field, raw);
   }
   if (Link->ReadValue2(raw)) {
+    ++read;
     HeldValue2 = std::bit_cast<float>(raw);
     ShowComputedValue(Value2Fault, Value2Field, raw);
   }
   if ((FaultBits & (Input1Fault | Input2Fault)) != 0) {
     DifferenceField->SetText(InvalidDifferenceText);
-    return;
+    return read == 4;
   }
   const float difference = HeldValue1 - HeldValue2;
   const uint32_t word = IsMarker(HeldValue1) || IsMarker(HeldValue2)
                             ? FaultMarker
                             : std::bit_cast<uint32_t>(difference);
   ShowComputedValue(DifferenceFault, DifferenceField, word);
+  return read == 4;
 }
 
 void MainWindow::ShowInputValue(uint32_t bit, ValueField* field, uint32_t raw) {
@@ -85,7 +95,15 @@ uint32_t MainWindow::FaultMaskOf(HWND control) const {
 
 void MainWindow::ColourValueField(WindowMessage& msg) {
   HDC dc = reinterpret_cast<HDC>(msg.WParam);
-  if ((FaultBits & FaultMaskOf(reinterpret_cast<HWND>(msg.LParam))) != 0) {
+  const uint32_t mask = FaultMaskOf(reinterpret_cast<HWND>(msg.LParam));
+  // Values that could not be read again are old: grey, which is not a converter's fault mark.
+  if (LiveFailing && mask != 0) {
+    SetBkColor(dc, RGB(192, 192, 192));
+    SetTextColor(dc, RGB(128, 128, 128));
+    msg.Result = reinterpret_cast<LRESULT>(GetStockObject(LTGRAY_BRUSH));
+    return;
+  }
+  if ((FaultBits & mask) != 0) {
     SetBkColor(dc, RGB(255, 0, 0));
     SetTextColor(dc, RGB(255, 255, 255));
     msg.Result = reinterpret_cast<LRESULT>(FaultBrush);
