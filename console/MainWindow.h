@@ -19,6 +19,10 @@ class NumericEdit;
 class DeviceLink;
 class SensorCatalogue;
 struct RelaySettings;
+struct WiringReading;
+struct MemoryReading;
+struct LiveReading;
+struct RelayReading;
 
 // Control ids the main window acts on.
 inline constexpr UINT PortSelectorId = 101;
@@ -135,7 +139,7 @@ class MainWindow : public Window {
   void Connect();
   void ConnectTo(const std::string& port);
   void ReadAll();
-  void ApplyInputWiring(uint8_t code);
+  void ApplyInputWiring(uint8_t code, const WiringReading& reading);
 
   // ---- the status bar, the port list and the live reading's failures ----
   void ShowStatus(const std::string& text);
@@ -153,6 +157,7 @@ class MainWindow : public Window {
   // ---- live values ----
   // True when every value was read.
   bool ReadInternalValues();
+  void ShowInternalValues(const LiveReading& reading);
   void ShowInputValue(uint32_t bit, ValueField* field, uint32_t raw);
   void ShowComputedValue(uint32_t bit, ValueField* field, uint32_t raw);
   void ColourValueField(WindowMessage& msg);
@@ -161,8 +166,10 @@ class MainWindow : public Window {
 
   // ---- memory and relays ----
   void ReadMemory();
+  void ShowMemory(const MemoryReading& reading);
   void ResetMemory();
   void ReadRelays();
+  void ShowRelays(const RelayReading& reading);
   void ShowRelay(int relay, const RelaySettings& settings);
   void WriteRelaySettings(int relay);
 

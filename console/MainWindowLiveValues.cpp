@@ -9,6 +9,7 @@
 #include "framework/CheckBox.h"
 #include "framework/ComboBox.h"
 #include "framework/ValueField.h"
+#include "link/ConverterReading.h"
 #include "link/DeviceLink.h"
 
 namespace {
@@ -24,36 +25,31 @@ bool IsMarker(float value) {
 }  // namespace
 
 bool MainWindow::ReadInternalValues() {
-  uint32_t raw = 0;
-  int read = 0;
-  if (Link->ReadInput1Raw(raw)) {
-    ++read;
-    ShowInputValue(Input1Fault, Input1Field, raw);
+  const LiveReading reading = ReadLiveValues(*Link);
+  ShowInternalValues(reading);
+  return reading.Input1Raw && reading.Input2Raw && reading.Value1 && reading.Value2;
+}
+
+void MainWindow::ShowInternalValues(const LiveReading& reading) {
+  if (reading.Input1Raw) ShowInputValue(Input1Fault, Input1Field, *reading.Input1Raw);
+  if (reading.Input2Raw) ShowInputValue(Input2Fault, Input2Field, *reading.Input2Raw);
+  if (reading.Value1) {
+    HeldValue1 = std::bit_cast<float>(*reading.Value1);
+    ShowComputedValue(Value1Fault, Value1Field, *reading.Value1);
   }
-  if (Link->ReadInput2Raw(raw)) {
-    ++read;
-    ShowInputValue(Input2Fault, Input2Field, raw);
-  }
-  if (Link->ReadValue1(raw)) {
-    ++read;
-    HeldValue1 = std::bit_cast<float>(raw);
-    ShowComputedValue(Value1Fault, Value1Field, raw);
-  }
-  if (Link->ReadValue2(raw)) {
-    ++read;
-    HeldValue2 = std::bit_cast<float>(raw);
-    ShowComputedValue(Value2Fault, Value2Field, raw);
+  if (reading.Value2) {
+    HeldValue2 = std::bit_cast<float>(*reading.Value2);
+    ShowComputedValue(Value2Fault, Value2Field, *reading.Value2);
   }
   if ((FaultBits & (Input1Fault | Input2Fault)) != 0) {
     DifferenceField->SetText(InvalidDifferenceText);
-    return read == 4;
+    return;
   }
   const float difference = HeldValue1 - HeldValue2;
   const uint32_t word = IsMarker(HeldValue1) || IsMarker(HeldValue2)
                             ? FaultMarker
                             : std::bit_cast<uint32_t>(difference);
   ShowComputedValue(DifferenceFault, DifferenceField, word);
-  return read == 4;
 }
 
 void MainWindow::ShowInputValue(uint32_t bit, ValueField* field, uint32_t raw) {

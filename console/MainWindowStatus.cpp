@@ -9,14 +9,13 @@
 #include "framework/ComboBox.h"
 #include "framework/NumericEdit.h"
 #include "framework/ValueField.h"
+#include "link/ConverterReading.h"
 #include "link/DeviceLink.h"
 #include "link/PortComboBox.h"
 #include "link/PortFacts.h"
 
 namespace {
 
-// The family name the console accepts, compared with its terminating zero.
-constexpr char CompatibleFamily[] = "ZAVIX";
 constexpr const char* IncompatibleText =
     "P\xF8"
     "evodn\xEDk nen\xED kompatibiln\xED s t\xEDmto n\xE1stroj"
@@ -124,9 +123,6 @@ std::string FieldText(ValueField* field) {
   return buffer;
 }
 
-bool IsCompatible(const std::string& family) {
-  return std::memcmp(family.c_str(), CompatibleFamily, sizeof CompatibleFamily) == 0;
-}
 
 }  // namespace
 
@@ -174,7 +170,7 @@ void MainWindow::ConnectTo(const std::string& port) {
   }
   // The text lives in the link's frame buffer until the next transfer: keep a copy.
   const std::string family = identity;
-  if (!IsCompatible(family)) {
+  if (!IsCompatibleFamily(family.c_str())) {
     MessageBoxA(Handle, IncompatibleText, family.c_str(), MB_OK | MB_ICONERROR);
     Link->Close();
     ClearConverterFields();
@@ -274,6 +270,9 @@ void MainWindow::SetLiveFailing(bool failing) {
 }
 
 bool MainWindow::PortGone() {
+  if (Link->LastFailure() == LinkFailure::PortGone) return true;
+  // A converter that stopped answering on a port still there is silence, not a lost port;
+  // the name leading elsewhere now is.
   const PortFacts facts = DescribePort(ConnectedPort.c_str(), false);
   return !facts.Exists || facts.Device != ConnectedDevice;
 }

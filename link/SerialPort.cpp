@@ -20,6 +20,7 @@ void SerialPort::Free() {
 
 bool SerialPort::Open(const char* path) {
   Close();
+  Gone = false;
   PortHandle =
       CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   OpenError = PortHandle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
@@ -56,7 +57,7 @@ void SerialPort::Close() {
 DWORD SerialPort::Read(void* buffer, DWORD count) {
   if (PortHandle == INVALID_HANDLE_VALUE) return 0;
   DWORD done = 0;
-  ReadFile(PortHandle, buffer, count, &done, nullptr);
+  NoteTransfer(ReadFile(PortHandle, buffer, count, &done, nullptr));
   if (Log != nullptr) Log->Received(static_cast<const BYTE*>(buffer), done);
   return done;
 }
@@ -64,9 +65,13 @@ DWORD SerialPort::Read(void* buffer, DWORD count) {
 DWORD SerialPort::Write(const void* buffer, DWORD count) {
   if (PortHandle == INVALID_HANDLE_VALUE) return 0;
   DWORD done = 0;
-  WriteFile(PortHandle, buffer, count, &done, nullptr);
+  NoteTransfer(WriteFile(PortHandle, buffer, count, &done, nullptr));
   if (Log != nullptr) Log->Sent(static_cast<const BYTE*>(buffer), count);
   return done;
+}
+
+void SerialPort::NoteTransfer(BOOL ok) {
+  Gone = !ok && GetLastError() == ERROR_DEVICE_NOT_CONNECTED;
 }
 
 void SerialPort::Purge(DWORD flags) {

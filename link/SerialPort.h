@@ -43,4 +43,13 @@ class SerialPort {
   DWORD Read(void* buffer, DWORD count);
   DWORD Write(const void* buffer, DWORD count);
   void Purge(DWORD flags);
+  // True when the last Read or Write found the device gone (unplugged, or the far end of the
+  // line closed): it will transfer nothing more until it is opened again.
+  bool LineGone() const { return Gone; }
+
+ private:
+  // What the platform reported for the last transfer: the device is no longer there.
+  void NoteTransfer(BOOL ok);
+
+  bool Gone = false;
 };

@@ -209,7 +209,11 @@ TEST_P(OtherFamilyTest, IsRefusedWithAMessageAndThePortIsClosed) {
   EXPECT_EQ(Text(Main().ConverterField->Handle), "");
   EXPECT_EQ(Text(Main().FirmwareField->Handle), "");
   EXPECT_EQ(Text(Main().SerialNumberField->Handle), "");
-  EXPECT_EQ(Text(Main().InputsField->Handle), inputs);
+  EXPECT_EQ(Text(Main().InputsField->Handle), "") << "another family's parameters stayed";
+  EXPECT_EQ(Main().Status->Text().rfind("SIMT (", 0), 0u) << Main().Status->Text();
+  EXPECT_NE(Main().Status->Text().find(": p\xF8" "evodn\xEDk jin\xE9 \xF8" "ady: "),
+            std::string::npos)
+      << Main().Status->Text();
   // The port is closed: the memory buttons reach nothing.
   Click(GetDlgItem(MainHandle(), ReadMemoryButtonId));
   EXPECT_EQ(Codes(), (std::vector<int>{33}));
