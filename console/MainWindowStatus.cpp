@@ -123,7 +123,6 @@ std::string FieldText(ValueField* field) {
   return buffer;
 }
 
-
 }  // namespace
 
 void MainWindow::ShowStatus(const std::string& text) {
@@ -348,6 +347,7 @@ void MainWindow::TryReconnect() {
   }
   State = LinkState::Connected;
   ConnectedDevice = facts.Device;
+  PortLabel = LabelOf(ConnectedPort, DescribePort(ConnectedPort.c_str(), true));
   FailedTicks = 0;
   if (ReadInternalValues()) {
     LastGoodRead = ClockText();
