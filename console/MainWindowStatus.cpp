@@ -104,7 +104,12 @@ std::string LabelOf(const std::string& port, const PortFacts& facts) {
       about += ", " + std::string(SerialNumberLong) + Printable(facts.SerialNumber);
   } else if (facts.Virtual && facts.Exists) {
     about = VirtualPortText + facts.Device;
-    if (facts.Peer.Pid != 0) about += ", " + ProcessText(facts.Peer);
+    // The program at the line's far end, such as the simulator.
+    if (facts.Peer.Pid != 0) {
+      about += ", " +
+               (facts.Peer.Program.empty() ? std::string("?") : Printable(facts.Peer.Program)) +
+               " PID " + std::to_string(facts.Peer.Pid);
+    }
   }
   return about.empty() ? port : port + " (" + about + ")";
 }
@@ -130,11 +135,14 @@ void MainWindow::ShowStatus(const std::string& text) {
 }
 
 void MainWindow::ShowConnected(const char* state) {
-  std::string text = PortLabel + ": " + state + ", " + ConnectedFamily;
+  // The time of the last good read comes before the converter's facts, which the fields above
+  // show too, so that a narrow bar cuts those first.
+  std::string text = PortLabel + ": " + state;
+  if (!LastGoodRead.empty()) text += ", " + std::string(ReadAtText) + LastGoodRead;
+  text += "; " + ConnectedFamily;
   const std::string firmware = FieldText(FirmwareField);
   if (!firmware.empty()) text += ", firmware " + firmware;
   if (HaveSerial) text += ", " + std::string(SerialShort) + std::to_string(ConnectedSerial);
-  if (!LastGoodRead.empty()) text += ", " + std::string(ReadAtText) + LastGoodRead;
   ShowStatus(text);
 }
 

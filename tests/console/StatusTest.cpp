@@ -36,7 +36,9 @@ namespace {
 const std::string ChoosePort =
     "Vyberte port p\xF8"
     "evodn\xEDku.";
-const std::string Connected = ": p\xF8ipojeno, ZAVIX, firmware 1.02, v\xFDr. \xE8. 210034";
+const std::string Connected = ": p\xF8ipojeno; ZAVIX, firmware 1.02, v\xFDr. \xE8. 210034";
+const std::string ConnectedReading = ": p\xF8ipojeno, \xE8teno v ";
+const std::string Facts = "; ZAVIX, firmware 1.02, v\xFDr. \xE8. 210034";
 const std::string ReadAt = ", \xE8teno v ";
 const std::string NoAnswer =
     ": p\xF8"
@@ -266,9 +268,11 @@ TEST_F(StatusTest, LiveReadingTellsTheLastGoodReadThenTheFailedTicksGreyed) {
   ASSERT_NO_FATAL_FAILURE(StartConnected());
   ASSERT_NO_FATAL_FAILURE(StartReading());
   const std::string good = Status();
-  EXPECT_EQ(good.rfind(Label() + Connected + ReadAt, 0), 0u) << good;
-  EXPECT_TRUE(std::regex_search(good, std::regex("\\d\\d:\\d\\d:\\d\\d$"))) << good;
-  const std::string time = good.substr(good.size() - 8);
+  const std::string prefix = Label() + ConnectedReading;
+  ASSERT_EQ(good.rfind(prefix, 0), 0u) << good;
+  const std::string time = good.substr(prefix.size(), 8);
+  EXPECT_TRUE(std::regex_match(time, std::regex("\\d\\d:\\d\\d:\\d\\d"))) << good;
+  EXPECT_EQ(good.substr(prefix.size() + 8), Facts);
   ExpectGreyed(false);
 
   for (int code : {36, 37, 38, 39}) Sim().SetFault(code, sim::Fault{sim::FaultKind::NoAnswer, {}});
@@ -281,7 +285,8 @@ TEST_F(StatusTest, LiveReadingTellsTheLastGoodReadThenTheFailedTicksGreyed) {
 
   Sim().ClearFaults();
   Advance(1000);
-  EXPECT_EQ(Status().rfind(Label() + Connected + ReadAt, 0), 0u) << Status();
+  EXPECT_EQ(Status().rfind(prefix, 0), 0u) << Status();
+  EXPECT_NE(Status().find(Facts), std::string::npos) << Status();
   ExpectGreyed(false);
 }
 
@@ -316,10 +321,7 @@ TEST_F(LostPortTest, TheSameConverterBackOnThePortResumesReadingByItself) {
   ASSERT_NO_FATAL_FAILURE(Return(210034));
   Advance(1000);
   const std::string label = "SIMT (virtu\xE1ln\xED port na " + back_.DevicePath() + ")";
-  EXPECT_EQ(
-      Status().rfind(label + Resumed + ", ZAVIX, firmware 1.02, v\xFDr. \xE8. 210034" + ReadAt, 0),
-      0u)
-      << Status();
+  EXPECT_EQ(Status().rfind(label + Resumed + ReadAt, 0), 0u) << Status();
   EXPECT_EQ(back_.RequestCodes(), (std::vector<int>{33, 35, 36, 37, 38, 39}))
       << "identify, serial number, then the values";
   ExpectGreyed(false);
@@ -340,7 +342,7 @@ TEST_F(LostPortTest, AnotherConverterOnThePortIsNamedAndNotTakenOver) {
   EXPECT_TRUE(back_.RequestCodes().empty()) << "the other converter is left alone";
   // The user picks the port again: now it is this converter's.
   ASSERT_NO_FATAL_FAILURE(PickInOpenList("SIMT"));
-  EXPECT_TRUE(Contains(Status(), ": p\xF8ipojeno, ZAVIX, firmware 1.02, v\xFDr. \xE8. 777"))
+  EXPECT_TRUE(Contains(Status(), ": p\xF8ipojeno; ZAVIX, firmware 1.02, v\xFDr. \xE8. 777"))
       << Status();
   EXPECT_EQ(Text(Main().SerialNumberField->Handle), "777");
 }
