@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "console/CommandLine.h"
@@ -68,6 +67,16 @@ const UINT WriteControls[] = {
     RangeButtonId,       FilterBoxId,       MeasureModeBoxId,   FormatBoxId,    DisplayModeBoxId,
     ResetMemoryButtonId, ParametersCheckId, Relay1HysteresisId, Relay1WindowId, Relay1WriteId,
     Relay2HysteresisId,  Relay2WindowId,    Relay2WriteId};
+
+// True when text has the shape: a '9' stands for any digit, every other character for itself.
+bool Shaped(const std::string& text, const std::string& shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (shape[i] == '9' ? !digit : text[i] != shape[i]) return false;
+  }
+  return true;
+}
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -271,7 +280,7 @@ TEST_F(StatusTest, LiveReadingTellsTheLastGoodReadThenTheFailedTicksGreyed) {
   const std::string prefix = Label() + ConnectedReading;
   ASSERT_EQ(good.rfind(prefix, 0), 0u) << good;
   const std::string time = good.substr(prefix.size(), 8);
-  EXPECT_TRUE(std::regex_match(time, std::regex("\\d\\d:\\d\\d:\\d\\d"))) << good;
+  EXPECT_TRUE(Shaped(time, "99:99:99")) << good;
   EXPECT_EQ(good.substr(prefix.size() + 8), Facts);
   ExpectGreyed(false);
 
@@ -422,17 +431,14 @@ TEST_F(StatusTest, ThePortOfTheCommandLineIsConnectedOnceTheWindowIsUp) {
   std::ifstream file(log);
   std::vector<std::string> lines;
   for (std::string line; std::getline(file, line);) lines.push_back(line);
-  const std::regex sent(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} -> Identify 01 21 00 DE$)");
-  const std::regex received(
-      R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} <- Identify 06 08 5A 41 56 49 58 00 00 00 [0-9A-F]{2}$)");
-  const std::regex serial(R"( -> ReadSerialNumber 01 23 00 DC$)");
+  const std::string stamp = "9999-99-99 99:99:99.999";
   int requests = 0;
   bool identify = false, reply = false, serialRead = false;
   for (const std::string& line : lines) {
     requests += Contains(line, " -> ") ? 1 : 0;
-    identify = identify || std::regex_match(line, sent);
-    reply = reply || std::regex_match(line, received);
-    serialRead = serialRead || std::regex_search(line, serial);
+    identify = identify || Shaped(line, stamp + " -> Identify 01 21 00 DE");
+    reply = reply || Shaped(line, stamp + " <- Identify 06 08 5A 41 56 49 58 00 00 00 60");
+    serialRead = serialRead || Shaped(line, stamp + " -> ReadSerialNumber 01 23 00 DC");
   }
   EXPECT_TRUE(identify && reply && serialRead) << (lines.empty() ? "no log" : lines.front());
   EXPECT_EQ(requests, 20);
