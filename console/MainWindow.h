@@ -123,6 +123,7 @@ class MainWindow : public Window {
   std::string LastGoodRead;  // "14:03:07"
   bool LiveFailing = false;  // the value fields are greyed
   bool PickedByChange = false;
+  bool SingleInput = false;  // the converter's wiring fits one input: its mode boxes stay off
 
   // Init: the window with its title, every control object, the brush, the link and the
   // catalogue; the windows appear when the Application creates the main window.

@@ -45,6 +45,7 @@ void MainWindow::ReadAll() {
 }
 
 void MainWindow::ApplyInputWiring(uint8_t code, const WiringReading& reading) {
+  SingleInput = IsSingleInputWiring(code);
   InputsField->ShowInputWiring(code);
   SensorTypeBox->ClearList();
   SensorTypeBox->AddString(NoLinearizationText);

@@ -189,6 +189,7 @@ void MainWindow::ConnectTo(const std::string& port) {
   ConnectedDevice = facts.Device;
   ConnectedFamily = family;
   HaveSerial = false;
+  SingleInput = false;
   EnableConverterControls(true);
   ReadAll();
   State = LinkState::Connected;
@@ -266,6 +267,11 @@ void MainWindow::EnableConverterControls(bool enable) {
       EnableWindow(edit->Handle, enable ? TRUE : FALSE);
     }
   }
+  // Both modes can only be "In1" on a single input: they stay as the wiring left them.
+  if (enable && SingleInput) {
+    MeasureModeBox->Disable();
+    DisplayModeBox->Disable();
+  }
 }
 
 void MainWindow::SetLiveFailing(bool failing) {
@@ -311,6 +317,8 @@ void MainWindow::LiveTick() {
   if (PortGone()) {
     Link->Close();
     State = LinkState::Lost;
+    // No converter to write to until it is back; the fields keep its last values, greyed.
+    EnableConverterControls(false);
     ShowStatus(PortLabel + ": " + PortGoneText + since);
     return;
   }
@@ -354,6 +362,7 @@ void MainWindow::TryReconnect() {
     return;
   }
   State = LinkState::Connected;
+  EnableConverterControls(true);
   ConnectedDevice = facts.Device;
   PortLabel = LabelOf(ConnectedPort, DescribePort(ConnectedPort.c_str(), true));
   FailedTicks = 0;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -188,6 +189,34 @@ TEST_F(StatusTest, AConnectionNamesPortFamilyFirmwareAndSerialAndEnablesTheWrite
   EXPECT_EQ(GetFocus(), Main().FilterBox->Handle);
 }
 
+// A fake sysfs in which the simulator's terminal sits under a USB adapter, as a USB-serial
+// driver files its port: device, interface, tty.
+TEST_F(StatusTest, AnAdapterBehindThePortIsNamedByProductMakerAndSerialNumber) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  namespace fs = std::filesystem;
+  const std::string sys = RuntimeDirectory + "/sys";
+  const std::string usb = sys + "/devices/pci0000:00/usb1/1-2";
+  const std::string tty = usb + "/1-2:1.0/ttyUSB0";
+  fs::create_directories(tty);
+  for (const auto& [file, text] : {std::pair<std::string, std::string>{"idVendor", "0403"},
+                                   {"idProduct", "6001"},
+                                   {"manufacturer", "FTDI"},
+                                   {"product", "FT232R USB UART"},
+                                   {"serial", "A10K3"}}) {
+    std::ofstream(usb + "/" + file) << text << "\n";
+  }
+  std::string entry = Sim().DevicePath().substr(5);
+  std::replace(entry.begin(), entry.end(), '/', '!');
+  fs::create_directories(sys + "/class/tty/" + entry);
+  fs::create_directory_symlink(tty, sys + "/class/tty/" + entry + "/device");
+  struct Roots {
+    explicit Roots(const std::string& tty) { platform::SetSerialDeviceMapRoots(tty, ""); }
+    ~Roots() { platform::SetSerialDeviceMapRoots("", ""); }
+  } roots(sys + "/class/tty");
+  ASSERT_NO_FATAL_FAILURE(ConnectToSimulator());
+  EXPECT_EQ(Status(), "SIMT (FT232R USB UART, FTDI, s\xE9riov\xE9 \xE8\xEDslo A10K3)" + Connected);
+}
+
 TEST_F(StatusTest, ASilentPortSaysNothingAnswersAndLeavesNothingOnScreen) {
   ASSERT_NO_FATAL_FAILURE(StartConnected());
   Sim().SetFault(33, sim::Fault{sim::FaultKind::NoAnswer, {}});
@@ -310,6 +339,7 @@ class LostPortTest : public StatusTest {
     Advance(1000);
     ASSERT_EQ(Status().rfind(label_ + Gone, 0), 0u) << Status();
     ExpectGreyed(true);
+    EXPECT_EQ(EnabledWriteControls(), 0) << "nothing to write to while the port is gone";
     // Still gone a tick later: the console keeps trying without a port to try.
     Advance(1000);
     EXPECT_EQ(Status().rfind(label_ + Gone, 0), 0u) << Status();
