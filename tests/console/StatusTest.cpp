@@ -253,11 +253,12 @@ TEST_F(StatusTest, APortAnotherProgramHoldsIsRefusedAndTheProgramNamed) {
 }
 
 // A device node the user may not open, behind a ports-folder link, tried by the console in a
-// child process that gave up root. The child reports the status text through a pipe.
+// child process without root's rights. The child reports the status text through a pipe.
 TEST_F(StatusTest, AForbiddenPortSaysPermissionDeniedAndWhichGroupToJoin) {
   testing_pty::PseudoTerminal pty;
   ASSERT_TRUE(pty.Ok());
-  ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0620), 0);
+  // Closed to everyone but root; the child gives root up.
+  ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0), 0);
   struct stat st {};
   ASSERT_EQ(stat(pty.SlavePath().c_str(), &st), 0);
   ASSERT_NE(getgrgid(st.st_gid), nullptr);
@@ -273,7 +274,10 @@ TEST_F(StatusTest, AForbiddenPortSaysPermissionDeniedAndWhichGroupToJoin) {
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
-    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(100);
+    }
     platform::SetSerialDeviceMapRoots("", ports);
     Application.Init("ZAVIX Config");
     auto* window = static_cast<MainWindow*>(Application.MainWindow);
@@ -296,7 +300,14 @@ TEST_F(StatusTest, AForbiddenPortSaysPermissionDeniedAndWhichGroupToJoin) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-  EXPECT_EQ(text, "DENIED (virtu\xE1ln\xED port na " + pty.SlavePath() +
+  // Without root the child may see that this process holds the terminal's master: its peer.
+  std::string peer;
+  if (geteuid() != 0) {
+    std::ifstream comm("/proc/self/comm");
+    std::getline(comm, peer);
+    peer = ", " + peer + " PID " + std::to_string(getpid());
+  }
+  EXPECT_EQ(text, "DENIED (virtu\xE1ln\xED port na " + pty.SlavePath() + peer +
                       "): p\xF8\xEDstup odep\xF8"
                       "en; p\xF8idejte u\x9Eivatele do skupiny " +
                       group + " (sudo usermod -aG " + group + " $USER) a p\xF8ihlaste se znovu");
