@@ -114,8 +114,9 @@ class MainWindow : public Window {
   FrameLog FrameRecord;
   LinkState State = LinkState::Closed;
   std::string ConnectedPort;
-  std::string ConnectedDevice;  // the device the name led to when it connected
-  std::string PortLabel;        // the port's name and what is behind it
+  std::string ConnectedDevice;           // the device the name led to when it connected
+  unsigned long long ConnectedLink = 0;  // which ports-folder link, for a virtual port
+  std::string PortLabel;                 // the port's name and what is behind it
   std::string ConnectedFamily;
   int32_t ConnectedSerial = 0;
   bool HaveSerial = false;

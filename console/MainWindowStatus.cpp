@@ -187,6 +187,7 @@ void MainWindow::ConnectTo(const std::string& port) {
   ConverterField->SetText(family.c_str());
   ConnectedPort = port;
   ConnectedDevice = facts.Device;
+  ConnectedLink = facts.LinkIdentity;
   ConnectedFamily = family;
   HaveSerial = false;
   SingleInput = false;
@@ -331,7 +332,10 @@ void MainWindow::TryReconnect() {
   const std::string since =
       LastGoodRead.empty() ? "" : ", " + std::string(LastReadText) + LastGoodRead;
   const PortFacts facts = DescribePort(ConnectedPort.c_str(), false);
-  if (!facts.Exists) {
+  // The same link as before its terminal went: the number is another terminal's now (a program
+  // that publishes the port again makes a new link). Nothing is sent to it.
+  const bool staleLink = facts.Virtual && facts.LinkIdentity == ConnectedLink;
+  if (!facts.Exists || staleLink) {
     ShowStatus(PortLabel + ": " + PortGoneText + since);
     return;
   }
@@ -364,6 +368,7 @@ void MainWindow::TryReconnect() {
   State = LinkState::Connected;
   EnableConverterControls(true);
   ConnectedDevice = facts.Device;
+  ConnectedLink = facts.LinkIdentity;
   PortLabel = LabelOf(ConnectedPort, DescribePort(ConnectedPort.c_str(), true));
   FailedTicks = 0;
   if (ReadInternalValues()) {

@@ -397,6 +397,39 @@ TEST_F(LostPortTest, AnotherConverterOnThePortIsNamedAndNotTakenOver) {
   EXPECT_EQ(Text(Main().SerialNumberField->Handle), "777");
 }
 
+// A link of the ports folder left behind when its terminal went, whose terminal number the
+// system then gave to another terminal: the console must not talk to that one.
+TEST_F(StatusTest, AStaleLinkWhoseNumberWentToAnotherTerminalIsNotSpokenTo) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  sim::SimulatorOptions unpublished;
+  unpublished.Publish = false;
+  sim::Simulator first;
+  ASSERT_TRUE(first.Start(unpublished)) << first.LastError();
+  const std::string ports = std::filesystem::path(Sim().LinkPath()).parent_path();
+  ASSERT_EQ(symlink(first.DevicePath().c_str(), (ports + "/BENCH").c_str()), 0);
+  ASSERT_NO_FATAL_FAILURE(PickInOpenList("BENCH"));
+  ASSERT_NO_FATAL_FAILURE(StartReading());
+  const std::string device = first.DevicePath();
+  first.Stop();
+  Advance(1000);
+  ASSERT_TRUE(Contains(Status(), Gone)) << Status();
+  // The kernel frees a terminal's number a moment after its last close; then the lowest free
+  // number is given to the next terminal.
+  sim::Simulator second;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    ASSERT_TRUE(second.Start(unpublished)) << second.LastError();
+    if (second.DevicePath() == device) break;
+    second.Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!second.Running() || second.DevicePath() != device) {
+    GTEST_SKIP() << "another program took " << device << " in between; the case did not arise";
+  }
+  Advance(3000);
+  EXPECT_TRUE(second.RequestCodes().empty()) << "a frame went to another program's terminal";
+  EXPECT_TRUE(Contains(Status(), Gone)) << Status();
+}
+
 TEST_F(StatusTest, ChoosingTheSelectedPortAgainConnectsAgain) {
   ASSERT_NO_FATAL_FAILURE(StartConnected());
   ASSERT_NO_FATAL_FAILURE(PickInOpenList("SIMT"));
