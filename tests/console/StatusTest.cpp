@@ -518,6 +518,14 @@ TEST_F(StatusTest, ThePortOfTheCommandLineIsConnectedOnceTheWindowIsUp) {
   EXPECT_EQ(requests, 20);
 }
 
+TEST_F(StatusTest, APortOfTheCommandLineThatIsNotThereIsReportedAsNotFound) {
+  Application.Options.Port = "ttyZAVIX9";
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_LT(Main().PortSelector->GetSelIndex(), 0);
+  EXPECT_EQ(Status(), "ttyZAVIX9: port nenalezen (je adapt\xE9r p\xF8ipojen?)");
+  EXPECT_EQ(EnabledWriteControls(), 0);
+}
+
 TEST(CommandLine, OptionsAndTheirErrors) {
   struct Row {
     const char* name;
