@@ -167,11 +167,8 @@ void MainWindow::Setup() {
   for (const char* mode : {"Dif", "In1", "In2", "1A2"}) MeasureModeBox->AddString(mode);
   for (const char* format : {"000", "00.0", "0.00"}) FormatBox->AddString(format);
   for (const char* mode : {"Dif", "In1", "In2"}) DisplayModeBox->AddString(mode);
-  // Nothing is connected yet: nothing can be written.
-  EnableConverterControls(false);
-  ShowStatus(
-      "Vyberte port p\xF8"
-      "evodn\xEDku.");
+  // No port is chosen yet: the state of choosing none (nothing to write to, the bar asks for one).
+  ConnectTo("");
   if (!Options.LogFile.empty() && FrameRecord.Open(Options.LogFile.c_str())) {
     Link->Port->Log = &FrameRecord;
   }
