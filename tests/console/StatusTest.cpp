@@ -397,34 +397,30 @@ TEST_F(LostPortTest, AnotherConverterOnThePortIsNamedAndNotTakenOver) {
   EXPECT_EQ(Text(Main().SerialNumberField->Handle), "777");
 }
 
-// A link of the ports folder left behind when its terminal went, whose terminal number the
-// system then gave to another terminal: the console must not talk to that one.
-TEST_F(StatusTest, AStaleLinkWhoseNumberWentToAnotherTerminalIsNotSpokenTo) {
+// A link of the ports folder left behind when its terminal went, that leads to another
+// terminal later (as when the system gives the number to a new terminal): the console must not
+// talk to that one. The link leads through a second link here, so the test can re-point it
+// without waiting for the kernel to reuse a number.
+TEST_F(StatusTest, AStaleLinkThatLeadsToAnotherTerminalNowIsNotSpokenTo) {
   ASSERT_NO_FATAL_FAILURE(Start());
   sim::SimulatorOptions unpublished;
   unpublished.Publish = false;
   sim::Simulator first;
   ASSERT_TRUE(first.Start(unpublished)) << first.LastError();
   const std::string ports = std::filesystem::path(Sim().LinkPath()).parent_path();
-  ASSERT_EQ(symlink(first.DevicePath().c_str(), (ports + "/BENCH").c_str()), 0);
+  const std::string via = RuntimeDirectory + "/terminal";
+  ASSERT_EQ(symlink(first.DevicePath().c_str(), via.c_str()), 0);
+  ASSERT_EQ(symlink(via.c_str(), (ports + "/BENCH").c_str()), 0);
   ASSERT_NO_FATAL_FAILURE(PickInOpenList("BENCH"));
   ASSERT_NO_FATAL_FAILURE(StartReading());
-  const std::string device = first.DevicePath();
+  ASSERT_EQ(Text(Main().SerialNumberField->Handle), "210034");
   first.Stop();
   Advance(1000);
   ASSERT_TRUE(Contains(Status(), Gone)) << Status();
-  // The kernel frees a terminal's number a moment after its last close; then the lowest free
-  // number is given to the next terminal.
   sim::Simulator second;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    ASSERT_TRUE(second.Start(unpublished)) << second.LastError();
-    if (second.DevicePath() == device) break;
-    second.Stop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (!second.Running() || second.DevicePath() != device) {
-    GTEST_SKIP() << "another program took " << device << " in between; the case did not arise";
-  }
+  ASSERT_TRUE(second.Start(unpublished)) << second.LastError();
+  ASSERT_EQ(unlink(via.c_str()), 0);
+  ASSERT_EQ(symlink(second.DevicePath().c_str(), via.c_str()), 0);
   Advance(3000);
   EXPECT_TRUE(second.RequestCodes().empty()) << "a frame went to another program's terminal";
   EXPECT_TRUE(Contains(Status(), Gone)) << Status();
