@@ -155,6 +155,8 @@ class MainWindow : public Window {
   bool PortGone();
   void PortListNotify(WORD code);
   void StartFromCommandLine();
+  // Selects the item of that name (none when it is not listed); nothing is notified.
+  void SelectPortInList(const std::string& port);
 
   // ---- live values ----
   // True when every value was read.

@@ -375,6 +375,11 @@ void MainWindow::TryReconnect() {
     LastGoodRead = ClockText();
     SetLiveFailing(false);
   }
+  // The list may have been opened while the port was away, and have lost it: show it again.
+  if (PortSelector->SelectedName() != ConnectedPort) {
+    PortSelector->Refresh();
+    SelectPortInList(ConnectedPort);
+  }
   ShowConnected(ResumedText);
 }
 
@@ -391,7 +396,9 @@ void MainWindow::PortListNotify(WORD code) {
       break;
     case CBN_SELENDOK:
       // The port already selected, chosen again: connect again (after an adapter came back).
-      if (!PickedByChange) Connect();
+      // With nothing selected (the port went from the list) the choice changes nothing, and a
+      // port being tried again stays tried.
+      if (!PickedByChange && !PortSelector->SelectedName().empty()) Connect();
       PickedByChange = false;
       break;
     default:
@@ -399,12 +406,15 @@ void MainWindow::PortListNotify(WORD code) {
   }
 }
 
+void MainWindow::SelectPortInList(const std::string& port) {
+  const LRESULT index =
+      SendMessageA(PortSelector->Handle, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                   reinterpret_cast<LPARAM>(port.c_str()));
+  PortSelector->SetSelIndex(static_cast<int>(index));
+}
+
 void MainWindow::StartFromCommandLine() {
-  if (!Options.Port.empty()) {
-    const LRESULT index =
-        SendMessageA(PortSelector->Handle, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                     reinterpret_cast<LPARAM>(Options.Port.c_str()));
-    PortSelector->SetSelIndex(static_cast<int>(index));
-    ConnectTo(Options.Port);
-  }
+  if (Options.Port.empty()) return;
+  SelectPortInList(Options.Port);
+  ConnectTo(Options.Port);
 }

@@ -368,6 +368,15 @@ class LostPortTest : public StatusTest {
 
 TEST_F(LostPortTest, TheSameConverterBackOnThePortResumesReadingByItself) {
   ASSERT_NO_FATAL_FAILURE(LoseThePort());
+  // The user looks in the list meanwhile: the port is not there, and Enter changes nothing.
+  HWND box = Main().PortSelector->Handle;
+  SetFocus(box);
+  platform::PressKey(VK_F4);
+  EXPECT_LT(SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>("SIMT")),
+            0);
+  platform::PressKey(VK_RETURN);
+  EXPECT_EQ(Status().rfind(label_ + Gone, 0), 0u) << Status();
   ASSERT_NO_FATAL_FAILURE(Return(210034));
   Advance(1000);
   const std::string label = "SIMT (virtu\xE1ln\xED port na " + back_.DevicePath() + ")";
@@ -375,6 +384,7 @@ TEST_F(LostPortTest, TheSameConverterBackOnThePortResumesReadingByItself) {
   EXPECT_EQ(back_.RequestCodes(), (std::vector<int>{33, 35, 36, 37, 38, 39}))
       << "identify, serial number, then the values";
   ExpectGreyed(false);
+  EXPECT_EQ(Main().PortSelector->SelectedName(), "SIMT") << "the list shows the port again";
   back_.ClearLog();
   Advance(1000);
   EXPECT_EQ(back_.RequestCodes(), (std::vector<int>{36, 37, 38, 39}));
