@@ -522,6 +522,18 @@ TEST_F(StatusTest, ThePortOfTheCommandLineIsConnectedOnceTheWindowIsUp) {
   }
   EXPECT_TRUE(identify && reply && serialRead) << (lines.empty() ? "no log" : lines.front());
   EXPECT_EQ(requests, 20);
+
+  // A request that gets no answer says so in the log, on the line after it.
+  Sim().SetFault(33, sim::Fault{sim::FaultKind::NoAnswer, {}});
+  ASSERT_NO_FATAL_FAILURE(PickInOpenList("SIMT"));
+  std::ifstream again(log);
+  std::vector<std::string> all;
+  for (std::string line; std::getline(again, line);) all.push_back(line);
+  ASSERT_GE(all.size(), lines.size() + 2);
+  std::size_t silent = lines.size();
+  while (silent < all.size() && !Contains(all[silent], " -> Identify ")) ++silent;
+  ASSERT_LT(silent + 1, all.size()) << "no second identification in the log";
+  EXPECT_TRUE(Shaped(all[silent + 1], stamp + " <- Identify (no reply)")) << all[silent + 1];
 }
 
 TEST_F(StatusTest, APortOfTheCommandLineThatIsNotThereIsReportedAsNotFound) {
