@@ -24,7 +24,11 @@ bool IsMarker(float value) {
 
 }  // namespace
 
-void MainWindow::ReadInternalValues() { ShowInternalValues(ReadLiveValues(*Link)); }
+bool MainWindow::ReadInternalValues() {
+  const LiveReading reading = ReadLiveValues(*Link);
+  ShowInternalValues(reading);
+  return reading.Input1Raw && reading.Input2Raw && reading.Value1 && reading.Value2;
+}
 
 void MainWindow::ShowInternalValues(const LiveReading& reading) {
   if (reading.Input1Raw) ShowInputValue(Input1Fault, Input1Field, *reading.Input1Raw);
@@ -87,7 +91,15 @@ uint32_t MainWindow::FaultMaskOf(HWND control) const {
 
 void MainWindow::ColourValueField(WindowMessage& msg) {
   HDC dc = reinterpret_cast<HDC>(msg.WParam);
-  if ((FaultBits & FaultMaskOf(reinterpret_cast<HWND>(msg.LParam))) != 0) {
+  const uint32_t mask = FaultMaskOf(reinterpret_cast<HWND>(msg.LParam));
+  // Values that could not be read again are old: grey, which is not a converter's fault mark.
+  if (LiveFailing && mask != 0) {
+    SetBkColor(dc, RGB(192, 192, 192));
+    SetTextColor(dc, RGB(128, 128, 128));
+    msg.Result = reinterpret_cast<LRESULT>(GetStockObject(LTGRAY_BRUSH));
+    return;
+  }
+  if ((FaultBits & mask) != 0) {
     SetBkColor(dc, RGB(255, 0, 0));
     SetTextColor(dc, RGB(255, 255, 255));
     msg.Result = reinterpret_cast<LRESULT>(FaultBrush);

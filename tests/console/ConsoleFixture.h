@@ -12,6 +12,7 @@
 
 #include "console/ConsoleApplication.h"
 #include "console/MainWindow.h"
+#include "console/StatusBar.h"
 #include "framework/CheckBox.h"
 #include "framework/ComboBox.h"
 #include "framework/NumericEdit.h"
