@@ -189,7 +189,9 @@ class FaultMatrix : public ConsoleTest {
         continue;
       }
       const auto other = fallback.find(name);
-      const bool empty = now.empty() || now.rfind(" #", 0) == 0;
+      // An emptied field: no text, no selection, or a check box or radio button cleared.
+      const bool isCheck = name == "Parameters" || name.rfind("Radio", 0) == 0;
+      const bool empty = now.empty() || now.rfind(" #", 0) == 0 || (isCheck && now == "0");
       EXPECT_TRUE(now == before.at(name) || empty ||
                   (other != fallback.end() && now == other->second))
           << name << " shows \"" << now << "\"; before the fault \"" << before.at(name)

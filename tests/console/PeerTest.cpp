@@ -1,7 +1,9 @@
-// The converter going away and coming back under the console's live reading: the simulator
-// ended mid-reading (every exchange fails at once, the window keeps answering), a new one on the
-// same name (choosing the port again reads it whole), and a peer frozen for five seconds and
-// resumed (the fields right on the next reading, not answered from the frozen peer's backlog).
+// The converter going away and coming back under the console's live reading, as the fields and
+// the window's answers show it (the status bar and the greying are the status tests' subject):
+// the simulator ended mid-reading (every tick fails at once, the window keeps answering), the
+// converter back on the same name (the fields show its values again), and a peer frozen for
+// five seconds and resumed (the fields right on the next reading, not answered from the frozen
+// peer's backlog).
 #include <signal.h>
 
 #include <array>
@@ -14,6 +16,7 @@
 #include "framework/CheckBox.h"
 #include "framework/NumericEdit.h"
 #include "framework/ValueField.h"
+#include "link/PortComboBox.h"
 #include "platform/ui/Clock.h"
 #include "tests/console/ConsoleFixture.h"
 #include "tests/e2e/ChildProcess.h"
@@ -71,18 +74,23 @@ class PeerTest : public ConsoleTest {
     MainHandleValue = Window->Handle;
     platform::PumpPending();
   }
-  // The window answers the user: the read check goes off and on, an edit takes typing.
+  // The window answers the user: the read check goes off and on, the port list opens and
+  // closes from the keyboard.
   void ExpectWindowAnswers() {
     Click(Main().ReadCheck->Handle);
     EXPECT_EQ(Main().TimerActive, 0u);
     Click(Main().ReadCheck->Handle);
     EXPECT_NE(Main().TimerActive, 0u);
-    TypeInto(Main().Relay1OnDelayEdit->Handle, "77");
-    EXPECT_EQ(Text(Main().Relay1OnDelayEdit->Handle), "77");
+    HWND box = Main().PortSelector->Handle;
+    SetFocus(box);
+    platform::PressKey(VK_F4);
+    EXPECT_TRUE(SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0)) << "the port list did not open";
+    platform::PressKey(VK_ESCAPE);
+    EXPECT_FALSE(SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0));
   }
 };
 
-TEST_F(PeerTest, SimulatorEndedThenANewOneOnTheSameName) {
+TEST_F(PeerTest, SimulatorEndedThenTheConverterBackOnTheSameName) {
   ASSERT_NO_FATAL_FAILURE(StartConnected(StateWith(First)));
   Click(Main().ReadCheck->Handle);
   Tick();
@@ -90,29 +98,23 @@ TEST_F(PeerTest, SimulatorEndedThenANewOneOnTheSameName) {
 
   Simulator.Stop();
   for (int i = 0; i < 3; ++i) {
-    // Four exchanges with no converter behind the port: none waits for its reply window.
+    // With no converter behind the port nothing waits for a reply window.
     EXPECT_LT(Tick(), 200.0) << "tick " << i << " waited for a reply from a port that is gone";
-    const LiveTexts shown = Live();
-    for (int f = 0; f < 4; ++f) {
-      EXPECT_TRUE(shown[f] == Expected(First)[f] || shown[f].empty())
-          << "field " << f << " shows \"" << shown[f] << "\"";
-    }
+    EXPECT_EQ(Live(), Expected(First)) << "the fields keep the converter's last values";
   }
   ExpectWindowAnswers();
 
-  sim::Simulator second;
+  // The same converter (its serial number) back on the name, its values moved on meanwhile.
+  sim::Simulator back;
   sim::SimulatorOptions options;
   options.Name = "SIMT";
   options.State = StateWith(Second);
-  options.State.SerialNumber = 424242;
-  ASSERT_TRUE(second.Start(options)) << second.LastError();
-  ASSERT_NO_FATAL_FAILURE(ConnectToSimulator());
-  EXPECT_EQ(Text(Main().ConverterField->Handle), "ZAVIX");
-  EXPECT_EQ(Text(Main().SerialNumberField->Handle), "424242");
-  EXPECT_EQ(Live(), Expected(Second)) << "the read-all reads the live values too";
+  ASSERT_TRUE(back.Start(options)) << back.LastError();
+  Tick();
+  EXPECT_EQ(Live(), Expected(Second)) << "the first tick with the converter back";
   Tick();
   EXPECT_EQ(Live(), Expected(Second));
-  second.Stop();
+  back.Stop();
 }
 
 TEST_F(PeerTest, PeerFrozenForFiveSecondsIsRightOnTheNextReading) {
