@@ -39,6 +39,14 @@ struct MemoryReading {
   std::optional<std::int16_t> Max;
 };
 
+// The word a raw input sends for a sensor fault and a computed value for "no valid value".
+inline constexpr std::uint32_t FaultMarker = 0xFFFFFFFFu;
+// Computed values beyond this, on the counts scale, are over range (a not-a-number is not).
+inline constexpr float ComputedValueLimit = 999.5f;
+inline bool IsOverRange(float value) {
+  return value < -ComputedValueLimit || value > ComputedValueLimit;
+}
+
 // The four live words as their bit patterns, so the all-ones markers can be told.
 struct LiveReading {
   std::optional<std::uint32_t> Input1Raw;

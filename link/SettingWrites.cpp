@@ -86,6 +86,10 @@ void ClearSetting(ConverterSettings& settings, CommandCode code) {
   OnMember(code, [&](auto member) { (settings.*member).reset(); });
 }
 
+void CopySetting(ConverterSettings& to, const ConverterSettings& from, CommandCode code) {
+  OnMember(code, [&](auto member) { to.*member = from.*member; });
+}
+
 bool WriteSetting(DeviceLink& link, const ConverterSettings& s, CommandCode code,
                   ConverterSettings* echo) {
   if (!HasSetting(s, code)) return false;

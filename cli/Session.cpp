@@ -1,0 +1,60 @@
+// Opening and identifying, and one worker per port.
+#include "cli/Session.h"
+
+#include <thread>
+
+#include "cli/ExitStatus.h"
+#include "cli/Output.h"
+#include "link/ConverterReading.h"
+#include "platform/gdi/CodePage1250.h"
+
+int OpenSession(Session& session) {
+  if (!session.Link.Open(session.Port.c_str())) {
+    Say(session.Port, "cannot open the port (run: zavix doctor " + session.Port + ")");
+    return ExitLinkFailure;
+  }
+  const char* identity = session.Link.Identify();
+  if (identity == nullptr) {
+    Say(session.Port, "no converter answers the identification request (run: zavix doctor " +
+                          session.Port + ")");
+    session.Link.Close();
+    return ExitLinkFailure;
+  }
+  // The text lives in the link's frame buffer until the next transfer.
+  session.Family = identity;
+  if (!IsCompatibleFamily(identity)) {
+    Say(session.Port, "the converter is of another family (\"" +
+                          platform::Utf8FromCp1250(session.Family) +
+                          "\"); this tool works with ZAVIX converters only");
+    session.Link.Close();
+    return ExitOtherFamily;
+  }
+  return 0;
+}
+
+std::vector<std::string> SplitPorts(const std::string& list) {
+  std::vector<std::string> ports;
+  std::string name;
+  for (char c : list + ",") {
+    if (c != ',') {
+      name += c;
+      continue;
+    }
+    if (!name.empty()) ports.push_back(name);
+    name.clear();
+  }
+  return ports;
+}
+
+int ForEachPort(const std::vector<std::string>& ports,
+                const std::function<int(const std::string&)>& work) {
+  if (ports.size() == 1) return work(ports[0]);
+  std::vector<int> statuses(ports.size(), 0);
+  std::vector<std::thread> workers;
+  for (std::size_t i = 0; i < ports.size(); ++i)
+    workers.emplace_back([&, i] { statuses[i] = work(ports[i]); });
+  for (std::thread& worker : workers) worker.join();
+  int status = 0;
+  for (int s : statuses) status = WorstStatus(status, s);
+  return status;
+}
