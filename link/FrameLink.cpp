@@ -60,6 +60,11 @@ void FrameLink::PurgeQueues() {
   Port->Purge(PURGE_TXCLEAR | PURGE_RXCLEAR);
 }
 
+bool FrameLink::Fail(LinkFailure why) {
+  Failure = why;
+  return false;
+}
+
 // Step 1: skips whatever precedes ACK or NAK (line noise, the rest of an earlier reply). False
 // when the line falls silent for a read time-out (no purge: nothing is left to throw away) or
 // when the noise outlasts the hunt's bounds (purged).
@@ -67,16 +72,20 @@ bool FrameLink::HuntReplyStart() {
   const auto start = std::chrono::steady_clock::now();
   const auto limit = std::chrono::milliseconds(HuntTimeLimitMs);
   for (int dropped = 0;; ++dropped) {
-    if (Port->Read(&Frame[0], 1) == 0) return false;
+    if (Port->Read(&Frame[0], 1) == 0) {
+      if (Port->LineGone()) return Fail(LinkFailure::PortGone);
+      return Fail(dropped == 0 ? LinkFailure::NoReply : LinkFailure::Noise);
+    }
     if (Frame[0] == Ack || Frame[0] == Nak) return true;
     if (dropped + 1 >= HuntDropLimit || std::chrono::steady_clock::now() - start >= limit) {
       PurgeQueues();
-      return false;
+      return Fail(LinkFailure::Noise);
     }
   }
 }
 
 bool FrameLink::ReceiveReply(BYTE m) {
+  if (!Port->IsOpen()) return Fail(LinkFailure::PortClosed);
   if (!HuntReplyStart()) return false;
   int count = 1;
   int remaining = 1;  // a NAK's checksum
@@ -89,7 +98,7 @@ bool FrameLink::ReceiveReply(BYTE m) {
       // could be stored past the end of Frame.
       if (Frame[1] > MaxReplyData) {
         PurgeQueues();
-        return false;
+        return Fail(LinkFailure::Checksum);
       }
       remaining = Frame[1] + 1;
     }
@@ -102,12 +111,17 @@ bool FrameLink::ReceiveReply(BYTE m) {
     remaining -= static_cast<int>(n);
   }
   // Step 4: a reply cut short or with a wrong checksum leaves an unknown rest on the line.
-  if (remaining > 0 || SumOf(Frame, count) != 0) {
+  const bool cut = remaining > 0 || count == 1;
+  if (cut && Port->LineGone()) return Fail(LinkFailure::PortGone);
+  if (cut || SumOf(Frame, count) != 0) {
     PurgeQueues();
-    return false;
+    return Fail(cut ? LinkFailure::CutShort : LinkFailure::Checksum);
   }
   // Step 5: a well-formed NAK or a reply of another length is refused as it stands.
-  return Frame[0] == Ack && Frame[1] == m;
+  if (Frame[0] == Nak) return Fail(LinkFailure::Negative);
+  if (Frame[1] != m) return Fail(LinkFailure::WrongLength);
+  Failure = LinkFailure::None;
+  return true;
 }
 
 bool FrameLink::Exchange(CommandCode code, BYTE n, BYTE m) {

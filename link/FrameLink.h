@@ -9,6 +9,20 @@
 #include "link/CommandCode.h"
 #include "link/SerialPort.h"
 
+// Why a transfer failed. Replies carry nothing that names their request, so these tell only
+// what the line did: whether anything answered, what came back, or whether the port is there.
+enum class LinkFailure : std::uint8_t {
+  None,         // the last transfer succeeded
+  PortClosed,   // no port is open: nothing was sent
+  NoReply,      // nothing at all arrived within the reply window
+  Noise,        // only bytes that start no reply arrived
+  Negative,     // the converter refused the request (15 EB)
+  Checksum,     // a reply whose bytes do not sum to zero, or one longer than the frame holds
+  CutShort,     // the reply stopped after its first byte or inside its body
+  WrongLength,  // a good positive reply of another data length than the request's
+  PortGone,     // the device went away (unplugged, or the far end of the line closed)
+};
+
 class FrameLink {
  public:
   static constexpr BYTE RequestStart = 0x01;
@@ -45,6 +59,8 @@ class FrameLink {
   void SendRequest(CommandCode code, BYTE n);
   // True for a positive reply of m data bytes with a right checksum; its data at Frame[2].
   bool ReceiveReply(BYTE m);
+  // Why the last ReceiveReply (and so the last transfer) failed; None after a good reply.
+  LinkFailure LastFailure() const { return Failure; }
 
   // Typed transfers. A read leaves v unchanged on failure; a write sends v and, on success,
   // holds the reply's value in v (on failure v keeps the value sent).
@@ -68,4 +84,8 @@ class FrameLink {
 
  private:
   bool HuntReplyStart();
+  // Records why the reply failed; false, for the reader's return.
+  bool Fail(LinkFailure why);
+
+  LinkFailure Failure = LinkFailure::None;
 };

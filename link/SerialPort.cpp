@@ -16,8 +16,10 @@ void SerialPort::Free() {
 
 bool SerialPort::Open(const char* path) {
   Close();
+  Gone = false;
   PortHandle =
       CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  OpenError = PortHandle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
   if (PortHandle == INVALID_HANDLE_VALUE) return false;
   // The port is in use from here on; how the settings took is not examined.
   GetCommTimeouts(PortHandle, &SavedTimeouts);
@@ -45,15 +47,19 @@ void SerialPort::Close() {
 DWORD SerialPort::Read(void* buffer, DWORD count) {
   if (PortHandle == INVALID_HANDLE_VALUE) return 0;
   DWORD done = 0;
-  ReadFile(PortHandle, buffer, count, &done, nullptr);
+  NoteTransfer(ReadFile(PortHandle, buffer, count, &done, nullptr));
   return done;
 }
 
 DWORD SerialPort::Write(const void* buffer, DWORD count) {
   if (PortHandle == INVALID_HANDLE_VALUE) return 0;
   DWORD done = 0;
-  WriteFile(PortHandle, buffer, count, &done, nullptr);
+  NoteTransfer(WriteFile(PortHandle, buffer, count, &done, nullptr));
   return done;
+}
+
+void SerialPort::NoteTransfer(BOOL ok) {
+  Gone = !ok && GetLastError() == ERROR_DEVICE_NOT_CONNECTED;
 }
 
 void SerialPort::Purge(DWORD flags) {

@@ -10,6 +10,8 @@
 class SerialPort {
  public:
   HANDLE PortHandle = INVALID_HANDLE_VALUE;
+  // The error the last failed Open left (ERROR_SUCCESS after an open that worked).
+  DWORD OpenError = ERROR_SUCCESS;
   COMMTIMEOUTS SavedTimeouts{};
   COMMTIMEOUTS Timeouts{};
   DWORD InQueueSize = 4096;
@@ -37,4 +39,13 @@ class SerialPort {
   DWORD Read(void* buffer, DWORD count);
   DWORD Write(const void* buffer, DWORD count);
   void Purge(DWORD flags);
+  // True when the last Read or Write found the device gone (unplugged, or the far end of the
+  // line closed): it will transfer nothing more until it is opened again.
+  bool LineGone() const { return Gone; }
+
+ private:
+  // What the platform reported for the last transfer: the device is no longer there.
+  void NoteTransfer(BOOL ok);
+
+  bool Gone = false;
 };

@@ -29,11 +29,6 @@ std::mutex rootsLock;
 std::string sysfsOverride;
 std::string portsOverride;
 
-std::string SysfsClassTty() {
-  std::lock_guard<std::mutex> guard(rootsLock);
-  return sysfsOverride.empty() ? std::string(SystemSysfsClassTty) : sysfsOverride;
-}
-
 std::vector<std::string> DirectoryNames(const std::string& path) {
   std::vector<std::string> names;
   DIR* dir = opendir(path.c_str());
@@ -62,7 +57,7 @@ bool IsPhantomLegacyPort(const std::string& entry, const std::string& name) {
 }
 
 void AddHardwarePorts(std::vector<SerialDeviceEntry>& list) {
-  std::string root = SysfsClassTty();
+  std::string root = CurrentSysfsClassTty();
   for (const std::string& name : DirectoryNames(root)) {
     std::string entry = root + "/" + name;
     // Consoles, virtual terminals and pseudo-terminals have no device behind them.
@@ -136,6 +131,11 @@ void SetSerialDeviceMapRoots(std::string sysfsClassTty, std::string portsDir) {
   std::lock_guard<std::mutex> guard(rootsLock);
   sysfsOverride = std::move(sysfsClassTty);
   portsOverride = std::move(portsDir);
+}
+
+std::string CurrentSysfsClassTty() {
+  std::lock_guard<std::mutex> guard(rootsLock);
+  return sysfsOverride.empty() ? std::string(SystemSysfsClassTty) : sysfsOverride;
 }
 
 std::string CurrentPortsDirectory() {

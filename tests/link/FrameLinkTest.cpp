@@ -55,26 +55,31 @@ TEST_F(LinkFixture, WorkedRepliesAreAcceptedWithTheirValues) {
 // unanswered: bytes left on the line are taken by it unless the first reply purged them.
 TEST_F(LinkFixture, EachReplyFailureIsRefusedAndPurgedOrNotAsItShould) {
   const Bytes leftover = AckFrame({0x05});
+  using F = LinkFailure;
   struct Row {
     const char* what;
     Bytes reply;
     Bytes trailing;  // sent in the same write, right after the reply
     bool accepted;
     bool purged;
+    LinkFailure why;
   };
   const Row rows[] = {
-      {"no reply at all", {}, {}, false, false},
-      {"noise, then silence", {0x00, 0x41, 0xFF}, {}, false, false},
-      {"well-formed negative reply", NakFrame, leftover, false, false},
-      {"reply stops after its 0x06", {0x06}, {}, false, true},
-      {"reply stops inside its body", {0x06, 0x04, 0x00, 0x00}, {}, false, true},
-      {"negative reply stops after its 0x15", {0x15}, {}, false, true},
-      {"positive reply, checksum wrong", {0x06, 0x01, 0x02, 0x00}, leftover, false, true},
-      {"negative reply, checksum wrong", {0x15, 0x00}, leftover, false, true},
-      {"positive reply of another length", AckFrame({0x02, 0x01}), leftover, false, false},
-      {"length beyond what the frame holds", {0x06, 0xFF, 0x00, 0x00}, leftover, false, true},
-      {"length one past the frame", {0x06, 62}, leftover, false, true},
-      {"good reply", AckFrame({0x02}), leftover, true, false},
+      {"no reply at all", {}, {}, false, false, F::NoReply},
+      {"noise, then silence", {0x00, 0x41, 0xFF}, {}, false, false, F::Noise},
+      {"well-formed negative reply", NakFrame, leftover, false, false, F::Negative},
+      {"reply stops after its 0x06", {0x06}, {}, false, true, F::CutShort},
+      {"reply stops inside its body", {0x06, 0x04, 0x00, 0x00}, {}, false, true, F::CutShort},
+      {"negative reply stops after its 0x15", {0x15}, {}, false, true, F::CutShort},
+      {"positive reply, checksum wrong", {0x06, 0x01, 0x02, 0x00}, leftover, false, true,
+       F::Checksum},
+      {"negative reply, checksum wrong", {0x15, 0x00}, leftover, false, true, F::Checksum},
+      {"positive reply of another length", AckFrame({0x02, 0x01}), leftover, false, false,
+       F::WrongLength},
+      {"length beyond what the frame holds", {0x06, 0xFF, 0x00, 0x00}, leftover, false, true,
+       F::Checksum},
+      {"length one past the frame", {0x06, 62}, leftover, false, true, F::Checksum},
+      {"good reply", AckFrame({0x02}), leftover, true, false, F::None},
   };
   std::size_t request = 0;
   for (const Row& row : rows) {
@@ -83,6 +88,7 @@ TEST_F(LinkFixture, EachReplyFailureIsRefusedAndPurgedOrNotAsItShould) {
     std::uint8_t v = 0x77;
     EXPECT_EQ(link_.ReadByte(CommandCode::InputWiring, v), row.accepted) << row.what;
     EXPECT_EQ(v, row.accepted ? 0x02 : 0x77) << row.what << ": the value on failure is kept";
+    EXPECT_EQ(link_.LastFailure(), row.why) << row.what;
 
     std::uint8_t next = 0x77;
     bool tookLeftover = link_.ReadByte(CommandCode::InputWiring, next);
@@ -92,6 +98,8 @@ TEST_F(LinkFixture, EachReplyFailureIsRefusedAndPurgedOrNotAsItShould) {
     EXPECT_EQ(tookLeftover, leftoverThere) << row.what;
     if (leftoverThere) {
       EXPECT_EQ(next, 0x05) << row.what;
+    } else {
+      EXPECT_EQ(link_.LastFailure(), LinkFailure::NoReply) << row.what;
     }
     request += 2;
   }
@@ -118,6 +126,7 @@ TEST_F(LinkFixture, AClosedPortFailsAtOnceWithoutWriting) {
   EXPECT_FALSE(link_.ReadByte(CommandCode::InputWiring, v));
   EXPECT_LT(MillisecondsSince(start), 50);
   EXPECT_EQ(v, 0x77);
+  EXPECT_EQ(link_.LastFailure(), LinkFailure::PortClosed);
   EXPECT_FALSE(peer_.WaitForRequests(1, 100)) << "a closed port wrote a request";
 }
 
@@ -147,6 +156,7 @@ TEST_F(LinkFixture, NoiseThatTricklesEachWithinTheReadTimeoutStillEndsTheHunt) {
   noise.join();
   EXPECT_FALSE(ok);
   EXPECT_EQ(v, 0x77);
+  EXPECT_EQ(link_.LastFailure(), LinkFailure::Noise);
   EXPECT_GE(ms, FrameLink::HuntTimeLimitMs - 10);
   EXPECT_LT(ms, FrameLink::HuntTimeLimitMs + 400);
 }
@@ -281,6 +291,7 @@ TEST(FrameLinkGone, AConverterThatGoesAwayFailsTransfersAtOnce) {
   EXPECT_EQ(link.Identify(), nullptr);
   EXPECT_LT(MillisecondsSince(start), 50) << "a vanished line must not cost the read time-outs";
   EXPECT_EQ(v, 0x77);
+  EXPECT_EQ(link.LastFailure(), LinkFailure::PortGone);
   link.Close();
   EXPECT_FALSE(link.Port->IsOpen());
 }
