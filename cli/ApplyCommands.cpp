@@ -254,9 +254,7 @@ std::optional<std::uint8_t> CodeEntry(const std::string& text, const char* const
                                       std::size_t count, std::string& error) {
   for (std::size_t i = 0; i < count; ++i)
     if (text == names[i]) return static_cast<std::uint8_t>(i);
-  auto v = WholeEntry(text, 0, 255, error);
-  if (!v) return std::nullopt;
-  return static_cast<std::uint8_t>(*v);
+  return ByteValue(text, error);
 }
 
 constexpr const char* MeasureModes[] = {"Dif", "In1", "In2", "1A2"};
@@ -267,33 +265,27 @@ constexpr const char* RelayModes[] = {"hysteresis", "window"};
 // One NAME=VALUE onto the settings; `format` is the display format the counts are taken at.
 bool Assign(const std::string& name, const std::string& value, ConverterSettings& s,
             const ConverterSettings& have, int format, std::string& error) {
-  auto whole = [&](std::int64_t min, std::int64_t max) { return WholeEntry(value, min, max, error); };
-  if (name == "filter") {
-    if (auto v = whole(0, 65535)) return s.Filter = static_cast<std::uint16_t>(*v), true;
-    return false;
-  }
+  if (name == "filter") return (s.Filter = Unsigned16Value(value, error)).has_value();
   if (name == "measure_mode") return (s.MeasureMode = CodeEntry(value, MeasureModes, 4, error)).has_value();
   if (name == "display_mode") return (s.DisplayMode = CodeEntry(value, DisplayModes, 3, error)).has_value();
   if (name == "display_format") return (s.DisplayFormat = CodeEntry(value, Formats, 3, error)).has_value();
-  if (name == "param_lock") {
-    if (auto v = whole(0, 255)) return s.ParamLock = static_cast<std::uint8_t>(*v), true;
-    return false;
-  }
-  if (name == "measuring_range.low") return (s.MeasureLow = RealEntry(value, error)).has_value();
-  if (name == "measuring_range.high") return (s.MeasureHigh = RealEntry(value, error)).has_value();
-  if (name == "display_range.low") return (s.DisplayLow = CountsEntry(value, format, error)).has_value();
-  if (name == "display_range.high") return (s.DisplayHigh = CountsEntry(value, format, error)).has_value();
+  if (name == "param_lock") return (s.ParamLock = ByteValue(value, error)).has_value();
+  if (name == "measuring_range.low") return (s.MeasureLow = RealValue(value, error)).has_value();
+  if (name == "measuring_range.high") return (s.MeasureHigh = RealValue(value, error)).has_value();
+  if (name == "display_range.low") return (s.DisplayLow = CountsValue(value, format, error)).has_value();
+  if (name == "display_range.high") return (s.DisplayHigh = CountsValue(value, format, error)).has_value();
   if (name == "linearization.degree") {
     // A table holds coefficients up to degree 9.
-    if (auto v = whole(0, 9)) return s.LinDegree = static_cast<std::uint8_t>(*v), true;
-    return false;
+    s.LinDegree = ByteValue(value, error);
+    if (s.LinDegree && *s.LinDegree > 9) error = value + " is beyond 0 to 9";
+    return s.LinDegree && *s.LinDegree <= 9;
   }
   const std::string coefficient = "linearization.coefficients[";
   if (name.rfind(coefficient, 0) == 0 && name.size() == coefficient.size() + 2 &&
       name.back() == ']' && name[coefficient.size()] >= '0' && name[coefficient.size()] <= '9') {
     if (!s.LinTable) s.LinTable = have.LinTable;
     if (!s.LinTable) return error = "the converter's table was not read", false;
-    auto v = RealEntry(value, error);
+    auto v = RealValue(value, error);
     if (!v) return false;
     s.LinTable->K[name[coefficient.size()] - '0'] = *v;
     return true;
@@ -310,15 +302,15 @@ bool Assign(const std::string& name, const std::string& value, ConverterSettings
       return v ? (r->RelayMode = *v, true) : false;
     }
     if (field == "on_value" || field == "off_value") {
-      auto v = CountsEntry(value, format, error);
+      auto v = CountsValue(value, format, error);
       if (!v) return false;
       (field == "on_value" ? r->OnValue : r->OffValue) = *v;
       return true;
     }
     if (field == "on_delay" || field == "off_delay") {
-      auto v = whole(0, 65535);
+      auto v = Unsigned16Value(value, error);
       if (!v) return false;
-      (field == "on_delay" ? r->OnDelay : r->OffDelay) = static_cast<std::uint16_t>(*v);
+      (field == "on_delay" ? r->OnDelay : r->OffDelay) = *v;
       return true;
     }
   }
@@ -385,8 +377,8 @@ int RunRangeSensor(const std::string& port, const std::string& sensor, const std
     return ExitUsage;
   }
   std::string error;
-  auto low = WholeEntry(min, INT32_MIN, INT32_MAX, error);
-  auto high = low ? WholeEntry(max, INT32_MIN, INT32_MAX, error) : std::nullopt;
+  auto low = WholeValue(min, error);
+  auto high = low ? WholeValue(max, error) : std::nullopt;
   if (!low || !high) {
     Say("", "--min and --max take whole degrees: " + error);
     return ExitUsage;
@@ -418,8 +410,8 @@ int RunRangeLinear(const std::string& port, const std::vector<std::string>& valu
   }
   std::string error;
   ConverterSettings upload;
-  upload.MeasureLow = RealEntry(values[0], error);
-  if (upload.MeasureLow) upload.MeasureHigh = RealEntry(values[1], error);
+  upload.MeasureLow = RealValue(values[0], error);
+  if (upload.MeasureLow) upload.MeasureHigh = RealValue(values[1], error);
   if (!upload.MeasureLow || !upload.MeasureHigh) {
     Say("", "--linear: " + error + "; nothing written");
     return ExitUsage;
@@ -431,8 +423,8 @@ int RunRangeLinear(const std::string& port, const std::vector<std::string>& valu
   // The display values are taken at the converter's display format, as the range dialog takes
   // them at the main window's.
   const int format = FormatOf(found);
-  upload.DisplayLow = CountsEntry(values[2], format, error);
-  if (upload.DisplayLow) upload.DisplayHigh = CountsEntry(values[3], format, error);
+  upload.DisplayLow = CountsValue(values[2], format, error);
+  if (upload.DisplayLow) upload.DisplayHigh = CountsValue(values[3], format, error);
   if (!upload.DisplayLow || !upload.DisplayHigh) {
     Say(port, "--linear: " + error + "; nothing written");
     return ExitUsage;

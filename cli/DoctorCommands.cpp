@@ -10,18 +10,44 @@
 #include "cli/Diagnosis.h"
 #include "cli/ExitStatus.h"
 #include "cli/Output.h"
+#include "cli/PortReport.h"
 #include "link/DeviceLink.h"
+#include "link/PortFacts.h"
 #include "link/PortNameList.h"
+
+namespace {
+
+const char* FailureText(LinkFailure why) {
+  switch (why) {
+    case LinkFailure::None: return "none";
+    case LinkFailure::PortClosed: return "the port is not open";
+    case LinkFailure::NoReply: return "nothing arrived";
+    case LinkFailure::Noise: return "only bytes that start no reply";
+    case LinkFailure::Negative: return "a negative reply";
+    case LinkFailure::Checksum: return "a reply with a wrong checksum";
+    case LinkFailure::CutShort: return "a reply cut short";
+    case LinkFailure::WrongLength: return "a reply of the wrong length";
+    case LinkFailure::PortGone: return "the device went away";
+  }
+  return "?";
+}
+
+}  // namespace
 
 int RunPorts(bool json) {
   PortNameList list;
   nlohmann::ordered_json ports = nlohmann::ordered_json::array();
   std::string out;
   for (int i = 0; i < list.GetCount(); ++i) {
-    nlohmann::ordered_json port;
-    port["name"] = list.At(i);
-    ports.push_back(port);
-    out += std::string(list.At(i)) + "\n";
+    const std::string name = list.At(i);
+    const PortFacts facts = DescribePort(name.c_str());
+    ports.push_back(FactsJson(name, facts));
+    out += Printable(name) + "  " + BehindText(facts);
+    const std::string permission = PermissionText(facts);
+    if (!permission.empty()) out += "; " + permission;
+    const std::string holders = HoldersText(facts);
+    if (!holders.empty()) out += "; " + holders;
+    out += "\n";
   }
   if (json) {
     nlohmann::ordered_json doc;
@@ -37,17 +63,23 @@ int RunPorts(bool json) {
 }
 
 int RunDoctor(const std::string& port) {
-  auto step = [&](const std::string& text) { Print(port + ": " + text + "\n"); };
+  auto step = [&](const std::string& text) { Print(Printable(port) + ": " + text + "\n"); };
   PortNameList list;
   bool listed = false;
   for (int i = 0; i < list.GetCount(); ++i) listed = listed || port == list.At(i);
-  step(listed ? "listed among the serial ports"
-              : "not among the serial ports the console lists (no serial device of that name, "
-                "and no virtual port; run: zavix ports)");
+  const PortFacts facts = DescribePort(port.c_str());
+  if (!facts.Exists) {
+    step("no such port: no serial device and no virtual port of that name (run: zavix ports)");
+    return ExitLinkFailure;
+  }
+  step((listed ? "listed; " : "not among the listed ports; ") + BehindText(facts));
+  step(PermissionText(facts));
+  const std::string holders = HoldersText(facts);
+  if (!holders.empty()) step(holders + ": close it, or the port stays busy");
   DeviceLink link;
   if (!link.Open(port.c_str())) {
-    step("cannot be opened: it does not exist, this user may not open it, or another program "
-         "holds it");
+    step("cannot be opened: " +
+         OpenFailureText(port, ClassifyOpenFailure(link.Port->OpenError), facts));
     return ExitLinkFailure;
   }
   step("opened at 9600 bit/s, 8 data bits, no parity, 1 stop bit, no flow control");
@@ -73,11 +105,22 @@ int RunDoctor(const std::string& port) {
   if (diagnosis.Verdict != LineVerdict::Good) return ExitLinkFailure;
   // Round-trip time of a plain exchange, the best of a few.
   double best = 1e9;
+  int good = 0;
+  LinkFailure last = LinkFailure::None;
   for (int i = 0; i < 5; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    if (link.Identify() == nullptr) continue;
+    if (link.Identify() == nullptr) {
+      last = link.LastFailure();
+      continue;
+    }
+    ++good;
     best = std::min(best, std::chrono::duration<double, std::milli>(
                               std::chrono::steady_clock::now() - start).count());
+  }
+  if (good < 5) {
+    step(std::to_string(5 - good) + " of 5 further identifications failed (" + FailureText(last) +
+         "): the line is unreliable (noise, a loose contact, or a second device on it)");
+    return ExitLinkFailure;
   }
   char text[96];
   std::snprintf(text, sizeof text, "good: identification round trip %.1f ms", best);

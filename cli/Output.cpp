@@ -44,6 +44,13 @@ void Print(const std::string& text) {
   std::fflush(stdout);
 }
 
+std::string Printable(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return out;
+}
+
 std::string IsoTime(std::chrono::system_clock::time_point when) {
   const TimeParts t = Split(when);
   char text[40];

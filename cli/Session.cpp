@@ -5,12 +5,16 @@
 
 #include "cli/ExitStatus.h"
 #include "cli/Output.h"
+#include "cli/PortReport.h"
 #include "link/ConverterReading.h"
 #include "platform/gdi/CodePage1250.h"
 
 int OpenSession(Session& session) {
   if (!session.Link.Open(session.Port.c_str())) {
-    Say(session.Port, "cannot open the port (run: zavix doctor " + session.Port + ")");
+    const OpenFailure why = ClassifyOpenFailure(session.Link.Port->OpenError);
+    Say(session.Port, OpenFailureText(session.Port, why, DescribePort(session.Port.c_str(),
+                                                                     why == OpenFailure::Busy)) +
+                          " (more: zavix doctor " + session.Port + ")");
     return ExitLinkFailure;
   }
   const char* identity = session.Link.Identify();
