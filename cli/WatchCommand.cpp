@@ -86,7 +86,7 @@ int WatchPort(const std::string& port, double interval, long count, CsvFile& csv
   std::uint8_t format = 0;
   // The console formats with the converter's display format once it has read it, else 0.
   if (!s.Link.ReadDisplayFormat(format)) format = 0;
-  long reads = 0, failed = 0;
+  long reads = 0, failed = 0, silent = 0;
   Extremes extremes[4];
   const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(interval));
@@ -112,6 +112,7 @@ int WatchPort(const std::string& port, double interval, long count, CsvFile& csv
       row += "," + shown.Text + "," + shown.Fault;
     }
     if (!missing.empty()) ++failed;
+    if (missing.size() == 4) ++silent;
     Print(line + "\n");
     csv.Row(row + "\n");
     if (count > 0 && reads >= count) break;
@@ -133,7 +134,8 @@ int WatchPort(const std::string& port, double interval, long count, CsvFile& csv
                " max " + FixedText(decimals, extremes[i].Max);
   }
   Say(port, summary);
-  if (reads > 0 && failed == reads) return ExitLinkFailure;
+  // Nothing at all in any reading: the converter is not there; some values missing: partial.
+  if (reads > 0 && silent == reads) return ExitLinkFailure;
   return failed > 0 ? ExitPartialRead : ExitOk;
 }
 
