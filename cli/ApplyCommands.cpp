@@ -173,15 +173,10 @@ int ApplyToPort(const std::string& port, const ConverterDocument& wanted,
   return ApplyFound(s, ReadFound(s), wanted, options);
 }
 
-int LoadDocument(const std::string& path, ConverterDocument& document) {
-  std::string text, error;
-  if (!LoadText(path, text, error)) {
-    Say("", error);
-    return ExitUsage;
-  }
-  DocumentResult result = ParseDocument(text);
+int LoadWanted(const std::string& path, ConverterDocument& document) {
+  DocumentResult result = LoadDocument(path);
   if (!result.Document) {
-    Say("", path + ": " + result.Error);
+    Say("", result.Error);
     return ExitUsage;
   }
   document = *result.Document;
@@ -193,7 +188,7 @@ int LoadDocument(const std::string& path, ConverterDocument& document) {
 int RunApply(const std::vector<std::string>& ports, const std::string& file, bool dryRun,
              bool anyUnit) {
   ConverterDocument wanted;
-  if (int status = LoadDocument(file, wanted); status != 0) return status;
+  if (int status = LoadWanted(file, wanted); status != 0) return status;
   ApplyOptions options;
   options.DryRun = dryRun;
   options.AnyUnit = anyUnit;
@@ -242,7 +237,7 @@ int RunRevert(const std::string& port, const std::optional<std::string>& to) {
     return ExitUsage;
   }
   ConverterDocument wanted;
-  if (int status = LoadDocument(chosen->FoundPath, wanted); status != 0) return status;
+  if (int status = LoadWanted(chosen->FoundPath, wanted); status != 0) return status;
   Say(port, "reverting to the as-found document of " + chosen->Stamp);
   ApplyOptions options;
   return ApplyFound(s, ReadFound(s), wanted, options);

@@ -11,28 +11,11 @@
 #include "cli/ExitStatus.h"
 #include "cli/Output.h"
 #include "cli/PortReport.h"
+#include "cli/Session.h"
 #include "link/DeviceLink.h"
 #include "link/PortFacts.h"
 #include "link/PortNameList.h"
 
-namespace {
-
-const char* FailureText(LinkFailure why) {
-  switch (why) {
-    case LinkFailure::None: return "none";
-    case LinkFailure::PortClosed: return "the port is not open";
-    case LinkFailure::NoReply: return "nothing arrived";
-    case LinkFailure::Noise: return "only bytes that start no reply";
-    case LinkFailure::Negative: return "a negative reply";
-    case LinkFailure::Checksum: return "a reply with a wrong checksum";
-    case LinkFailure::CutShort: return "a reply cut short";
-    case LinkFailure::WrongLength: return "a reply of the wrong length";
-    case LinkFailure::PortGone: return "the device went away";
-  }
-  return "?";
-}
-
-}  // namespace
 
 int RunPorts(bool json) {
   PortNameList list;

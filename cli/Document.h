@@ -51,6 +51,8 @@ struct DocumentResult {
   std::string Error;  // when refused: what and where, in one line
 };
 DocumentResult ParseDocument(const std::string& text);
+// The document in a file; the error names the file.
+DocumentResult LoadDocument(const std::string& path);
 
 // Where each command's value sits in the document ("settings.filter"), for messages and the
 // errors list.

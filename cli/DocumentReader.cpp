@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/Document.h"
+#include "cli/Files.h"
 #include "platform/gdi/CodePage1250.h"
 
 using Json = nlohmann::ordered_json;
@@ -327,5 +328,13 @@ DocumentResult ParseDocument(const std::string& text) {
   } catch (const nlohmann::json::exception& e) {
     result.Error = std::string("the document cannot be read: ") + e.what();
   }
+  return result;
+}
+
+DocumentResult LoadDocument(const std::string& path) {
+  std::string text, error;
+  if (!LoadText(path, text, error)) return {std::nullopt, error};
+  DocumentResult result = ParseDocument(text);
+  if (!result.Document) result.Error = path + ": " + result.Error;
   return result;
 }

@@ -38,9 +38,3 @@ std::optional<std::string> StartEntry(const std::string& unit, const std::string
                                       std::string& error);
 bool FinishEntry(const std::string& unit, const std::string& stamp, const std::string& left,
                  std::string& error);
-
-// Whole-file writes: SaveNew never replaces an existing file; SaveReplacing puts the new file in
-// place in one step (the old one, if any, stays until the new one is complete).
-bool SaveNew(const std::string& path, const std::string& text, std::string& error);
-bool SaveReplacing(const std::string& path, const std::string& text, std::string& error);
-bool LoadText(const std::string& path, std::string& text, std::string& error);

@@ -9,7 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/Document.h"
 #include "cli/ExitStatus.h"
-#include "cli/Journal.h"
+#include "cli/Files.h"
 #include "cli/Output.h"
 #include "cli/Session.h"
 #include "conversions/DisplayFormat.h"
@@ -46,14 +46,9 @@ int LoadSide(const std::string& what, ConverterDocument& document) {
   std::error_code ec;
   const bool forcedPort = what.rfind("port:", 0) == 0;
   if (!forcedPort && std::filesystem::is_regular_file(what, ec)) {
-    std::string text, error;
-    if (!LoadText(what, text, error)) {
-      Say("", error);
-      return ExitUsage;
-    }
-    DocumentResult result = ParseDocument(text);
+    DocumentResult result = LoadDocument(what);
     if (!result.Document) {
-      Say("", what + ": " + result.Error);
+      Say("", result.Error);
       return ExitUsage;
     }
     document = *result.Document;

@@ -19,7 +19,8 @@ int OpenSession(Session& session) {
   }
   const char* identity = session.Link.Identify();
   if (identity == nullptr) {
-    Say(session.Port, "no converter answers the identification request (run: zavix doctor " +
+    Say(session.Port, std::string("no converter answers the identification request (") +
+                          FailureText(session.Link.LastFailure()) + "; run: zavix doctor " +
                           session.Port + ")");
     session.Link.Close();
     return ExitLinkFailure;
@@ -34,6 +35,21 @@ int OpenSession(Session& session) {
     return ExitOtherFamily;
   }
   return 0;
+}
+
+const char* FailureText(LinkFailure why) {
+  switch (why) {
+    case LinkFailure::None: return "none";
+    case LinkFailure::PortClosed: return "the port is not open";
+    case LinkFailure::NoReply: return "nothing arrived";
+    case LinkFailure::Noise: return "only bytes that start no reply";
+    case LinkFailure::Negative: return "a negative reply";
+    case LinkFailure::Checksum: return "a reply with a wrong checksum";
+    case LinkFailure::CutShort: return "a reply cut short";
+    case LinkFailure::WrongLength: return "a reply of the wrong length";
+    case LinkFailure::PortGone: return "the device went away";
+  }
+  return "?";
 }
 
 std::vector<std::string> SplitPorts(const std::string& list) {

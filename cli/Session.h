@@ -18,6 +18,9 @@ struct Session {
 // not open, or nothing answered) or ExitOtherFamily, each with its message said.
 int OpenSession(Session& session);
 
+// What the line did when a transfer failed, in words ("nothing arrived").
+const char* FailureText(LinkFailure why);
+
 // "SIM1,SIM2" -> {"SIM1", "SIM2"}; empty names are dropped.
 std::vector<std::string> SplitPorts(const std::string& list);
 
