@@ -2,6 +2,7 @@
 #include "tests/cli/CliFixture.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +21,8 @@ std::string Program(const char* name) {
   return std::string(build != nullptr ? build : ".") + "/bin/" + name;
 }
 
-pid_t Spawn(std::vector<std::string> args, const std::string& out, const std::string& err) {
+pid_t Spawn(std::vector<std::string> args, const std::string& out, const std::string& err,
+            bool asNobody = false) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -32,6 +34,8 @@ pid_t Spawn(std::vector<std::string> args, const std::string& out, const std::st
     dup2(e, STDERR_FILENO);
     const int null = open("/dev/null", O_RDONLY);
     dup2(null, STDIN_FILENO);
+    if (asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(126);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -60,6 +64,11 @@ void CliFixture::SetUp() {
 }
 
 void CliFixture::TearDown() {
+  for (pid_t pid : Background) {
+    kill(pid, SIGINT);
+    Wait(pid);
+  }
+  Background.clear();
   StopSimulators();
   unsetenv("XDG_RUNTIME_DIR");
   unsetenv("XDG_STATE_HOME");
@@ -98,6 +107,28 @@ RunResult CliFixture::Zavix(std::vector<std::string> args) {
   r.Out = ReadFile(Path("zavix.out"));
   r.Err = ReadFile(Path("zavix.err"));
   return r;
+}
+
+RunResult CliFixture::ZavixAsNobody(std::vector<std::string> args) {
+  args.insert(args.begin(), Program("zavix"));
+  RunResult r;
+  r.Status = Wait(Spawn(args, Path("zavix.out"), Path("zavix.err"), true));
+  r.Out = ReadFile(Path("zavix.out"));
+  r.Err = ReadFile(Path("zavix.err"));
+  return r;
+}
+
+pid_t CliFixture::ZavixInBackground(std::vector<std::string> args, const std::string& out) {
+  args.insert(args.begin(), Program("zavix"));
+  const pid_t pid = Spawn(args, out, out + ".err");
+  Background.push_back(pid);
+  return pid;
+}
+
+std::string CliFixture::DevicePath(const std::string& name) const {
+  const std::string line = ReadFile(Path(name + ".out"));
+  const std::size_t at = line.find("/dev/");
+  return at == std::string::npos ? std::string() : line.substr(at, line.find('\n', at) - at);
 }
 
 RunResult CliFixture::ZavixUntilLines(std::vector<std::string> args, int lines) {

@@ -33,6 +33,12 @@ class CliFixture : public ::testing::Test {
   void StartSimulator(const std::string& name, std::vector<std::string> options = {});
   void StopSimulators();
   RunResult Zavix(std::vector<std::string> args);
+  // zavix run as the user nobody (the tests run as root, so a permission must be taken away).
+  RunResult ZavixAsNobody(std::vector<std::string> args);
+  // zavix left running, its output in `out`; ended with SIGINT by the caller (or TearDown).
+  pid_t ZavixInBackground(std::vector<std::string> args, const std::string& out);
+  // The simulator's device path ("/dev/pts/7"), from its ready line.
+  std::string DevicePath(const std::string& name) const;
   // Runs zavix and sends it SIGINT once its standard output holds `lines` lines.
   RunResult ZavixUntilLines(std::vector<std::string> args, int lines);
   std::vector<LoggedRequest> Requests(const std::string& name) const;
@@ -54,4 +60,5 @@ class CliFixture : public ::testing::Test {
     pid_t Pid;
   };
   std::vector<Child> Simulators;
+  std::vector<pid_t> Background;
 };

@@ -3,7 +3,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "cli/Diagnosis.h"
 #include "tests/cli/CliFixture.h"
@@ -87,6 +89,34 @@ INSTANTIATE_TEST_SUITE_P(
         DoctorCase{"OtherFamily", {"--ident", "OMEGA"}, 3, "another family (\"OMEGA\")"},
         DoctorCase{"Unreliable", {"--fault-every", "3:no-answer"}, 4, "the line is unreliable"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(DoctorTest, APortThisUserMayNotOpenNamesItsGroupAndTheCommandToJoinIt) {
+  StartSimulator("CLIA");
+  // The simulator's terminal belongs to root; its name under /dev is "pts/N".
+  const std::string name = DevicePath("CLIA").substr(5);
+  ASSERT_EQ(name.rfind("pts/", 0), 0u) << name;
+  RunResult r = ZavixAsNobody({"doctor", name});
+  EXPECT_EQ(r.Status, 4) << r.Out << r.Err;
+  EXPECT_NE(r.Out.find("this user may not open it"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("sudo usermod -aG "), std::string::npos) << r.Out;
+  r = ZavixAsNobody({"read", name});
+  EXPECT_EQ(r.Status, 4);
+  EXPECT_NE(r.Err.find("permission denied"), std::string::npos) << r.Err;
+}
+
+TEST_F(DoctorTest, APortAnotherProgramHoldsIsBusyAndTheHolderIsNamed) {
+  StartSimulator("CLIA");
+  const std::string out = Path("holder.out");
+  const pid_t holder = ZavixInBackground({"watch", "CLIA", "--interval", "0.1"}, out);
+  for (int i = 0; i < 300 && ReadFile(out).find('\n') == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const RunResult r = Zavix({"read", "CLIA"});
+  EXPECT_EQ(r.Status, 4);
+  EXPECT_NE(r.Err.find("busy"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("(pid " + std::to_string(holder) + ")"), std::string::npos) << r.Err;
+  const RunResult d = Zavix({"doctor", "CLIA"});
+  EXPECT_NE(d.Out.find("held by"), std::string::npos) << d.Out;
+}
 
 TEST_F(DoctorTest, APortThatIsNotThere) {
   const RunResult r = Zavix({"doctor", "NOSUCH"});
