@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "cli/Output.h"
 #include "link/ConverterReading.h"
 #include "platform/gdi/CodePage1250.h"
 
@@ -71,7 +72,7 @@ std::string VerdictText(const LineDiagnosis& d) {
       return "bytes come back, but no reply frame: a wrong line rate (the converter runs at 9600 "
              "bit/s, 8 data bits, no parity) or noise on the line";
     case LineVerdict::OtherFamily:
-      return "a converter answers, but of another family (\"" + platform::Utf8FromCp1250(d.Family) +
+      return "a converter answers, but of another family (\"" + Printable(platform::Utf8FromCp1250(d.Family)) +
              "\"); this tool works with ZAVIX converters only";
     case LineVerdict::Good:
       return "a ZAVIX converter answers";

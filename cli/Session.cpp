@@ -29,7 +29,7 @@ int OpenSession(Session& session) {
   session.Family = identity;
   if (!IsCompatibleFamily(identity)) {
     Say(session.Port, "the converter is of another family (\"" +
-                          platform::Utf8FromCp1250(session.Family) +
+                          Printable(platform::Utf8FromCp1250(session.Family)) +
                           "\"); this tool works with ZAVIX converters only");
     session.Link.Close();
     return ExitOtherFamily;

@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StatusCase{"OtherFamily", {"--ident", "OTHER"}, 3, "another family (\"OTHER\")"},
         StatusCase{"ZavixWithMore", {"--ident", "ZAVIX2"}, 3, "another family"},
+        // A control byte from the converter never reaches the terminal as it is.
+        StatusCase{"EscapeInFamily", {"--ident", "\x1b[2J"}, 3, "another family (\"?[2J\")"},
         StatusCase{"Silent", {"--fault", "33:no-answer"}, 4, "no converter answers"},
         StatusCase{"OneStepUnanswered", {"--fault", "57:no-answer"}, 5,
                    "no valid reply for settings.filter"}),
