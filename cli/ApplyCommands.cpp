@@ -81,6 +81,28 @@ int WriteAndVerify(Session& s, const ConverterSettings& changes, int format, std
   return 0;
 }
 
+// Why the document may not go onto this converter, or empty: another unit (unless any unit
+// will do), another input wiring, or locked parameters with more to write than the unlock.
+std::string Refusal(const std::string& port, const ConverterDocument& found,
+                    const ConverterDocument& wanted, const ApplyOptions& options,
+                    const ConverterSettings& changes, std::size_t count) {
+  const auto& fs = found.Reading.SerialNumber;
+  const auto& ws = wanted.Reading.SerialNumber;
+  if (options.CheckUnit && !options.AnyUnit && (!ws || *ws != *fs))
+    return ws ? "the document was made from serial number " + std::to_string(*ws) +
+                    ", this converter is " + std::to_string(*fs) + " (--any-unit applies it anyway)"
+              : "the document names no serial number (--any-unit applies it anyway)";
+  const auto& fw = found.Reading.InputWiring;
+  const auto& ww = wanted.Reading.InputWiring;
+  if (ww && *ww != *fw)
+    return "the document is for input wiring " + std::to_string(*ww) + ", this converter has " +
+           std::to_string(*fw);
+  if (count > 0 && found.Reading.ParamLock.value_or(0) != 0 && !(count == 1 && changes.ParamLock))
+    return "the converter's parameters are locked (settings.param_lock 1); unlock them with: "
+           "zavix set " + port + " param_lock=0";
+  return {};
+}
+
 int ApplyFound(Session& s, const ConverterDocument& found, const ConverterDocument& wanted,
                const ApplyOptions& options) {
   if (!found.Reading.Failed.empty()) {
@@ -92,21 +114,6 @@ int ApplyFound(Session& s, const ConverterDocument& found, const ConverterDocume
                     "): nothing written");
     return ExitPartialRead;
   }
-  int refusal = 0;
-  std::string why;
-  const auto& fs = found.Reading.SerialNumber;
-  const auto& ws = wanted.Reading.SerialNumber;
-  if (options.CheckUnit && !options.AnyUnit && (!ws || *ws != *fs)) {
-    why = ws ? "the document was made from serial number " + std::to_string(*ws) +
-                   ", this converter is " + std::to_string(*fs) +
-                   " (--any-unit applies it anyway)"
-             : "the document names no serial number (--any-unit applies it anyway)";
-    refusal = ExitWriteRefused;
-  } else if (wanted.Reading.InputWiring && *wanted.Reading.InputWiring != *found.Reading.InputWiring) {
-    why = "the document is for input wiring " + std::to_string(*wanted.Reading.InputWiring) +
-          ", this converter has " + std::to_string(*found.Reading.InputWiring);
-    refusal = ExitWriteRefused;
-  }
   const ConverterSettings have = SettingsOf(found);
   ConverterSettings changes = SettingsThatDiffer(have, SettingsOf(wanted));
   for (CommandCode code : SettingWriteOrder) {
@@ -117,12 +124,8 @@ int ApplyFound(Session& s, const ConverterDocument& found, const ConverterDocume
   std::size_t count = 0;
   for (CommandCode code : SettingWriteOrder) count += HasSetting(changes, code) ? 1 : 0;
   const int format = changes.DisplayFormat.value_or(found.Reading.DisplayFormat.value_or(0));
-  if (refusal == 0 && count > 0 && found.Reading.ParamLock.value_or(0) != 0 &&
-      !(count == 1 && changes.ParamLock)) {
-    why = "the converter's parameters are locked (settings.param_lock 1); unlock them with: "
-          "zavix set " + s.Port + " param_lock=0";
-    refusal = ExitWriteRefused;
-  }
+  const std::string why = Refusal(s.Port, found, wanted, options, changes, count);
+  const int refusal = why.empty() ? 0 : ExitWriteRefused;
   if (options.DryRun) {
     if (refusal != 0) {
       Say(s.Port, why);

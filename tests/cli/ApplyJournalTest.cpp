@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"AnotherUnit", {}, false, "made from serial number 210034, this converter is 99",
                     0},
+        RefusalCase{"AnotherWiring", {"--wiring", "3"}, true,
+                    "the document is for input wiring 2, this converter has 3", 0},
         RefusalCase{"Locked", {"--param-lock", "1"}, true, "parameters are locked", 0},
         RefusalCase{"RefusedWrite", {"--fault-every", "25:negative@1"}, true,
                     "refused the write of settings.filter", 1},
