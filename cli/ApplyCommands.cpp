@@ -24,7 +24,7 @@ namespace {
 struct ApplyOptions {
   bool DryRun = false;
   bool AnyUnit = false;
-  bool CheckUnit = true;    // apply and revert compare the document's unit with the converter
+  bool CheckUnit = true;     // apply and revert compare the document's unit with the converter
   ConverterSettings Forced;  // written even where the converter already holds the value
 };
 
@@ -99,7 +99,8 @@ std::string Refusal(const std::string& port, const ConverterDocument& found,
            std::to_string(*fw);
   if (count > 0 && found.Reading.ParamLock.value_or(0) != 0 && !(count == 1 && changes.ParamLock))
     return "the converter's parameters are locked (settings.param_lock 1); unlock them with: "
-           "zavix set " + port + " param_lock=0";
+           "zavix set " +
+           port + " param_lock=0";
   return {};
 }
 
@@ -109,9 +110,8 @@ int ApplyFound(Session& s, const ConverterDocument& found, const ConverterDocume
     std::string unit;
     if (!options.DryRun) KeepFound(s, found, unit);
     Say(s.Port, "the converter could not be read completely (" +
-                    Plural(found.Reading.Failed.size(), "value", "values") +
-                    " missing, first " + DocumentPath(found.Reading.Failed.front()) +
-                    "): nothing written");
+                    Plural(found.Reading.Failed.size(), "value", "values") + " missing, first " +
+                    DocumentPath(found.Reading.Failed.front()) + "): nothing written");
     return ExitPartialRead;
   }
   const ConverterSettings have = SettingsOf(found);
@@ -160,11 +160,11 @@ int ApplyFound(Session& s, const ConverterDocument& found, const ConverterDocume
   if (!left.Reading.Failed.empty()) status = WorstStatus(status, ExitPartialRead);
   if (status == ExitWriteRefused)
     Say(s.Port, "stopped after " + Plural(done, "write", "writes") + " of " +
-                    std::to_string(count) + "; journal " + unit + "/" + *stamp +
-                    " (zavix revert " + s.Port + " --to " + *stamp + " restores the as-found)");
+                    std::to_string(count) + "; journal " + unit + "/" + *stamp + " (zavix revert " +
+                    s.Port + " --to " + *stamp + " restores the as-found)");
   else
-    Say(s.Port, "wrote " + Plural(done, "setting", "settings") + ", each read back equal; journal " +
-                    unit + "/" + *stamp);
+    Say(s.Port, "wrote " + Plural(done, "setting", "settings") +
+                    ", each read back equal; journal " + unit + "/" + *stamp);
   return status;
 }
 
@@ -195,7 +195,8 @@ int RunApply(const std::vector<std::string>& ports, const std::string& file, boo
   ApplyOptions options;
   options.DryRun = dryRun;
   options.AnyUnit = anyUnit;
-  return ForEachPort(ports, [&](const std::string& port) { return ApplyToPort(port, wanted, options); });
+  return ForEachPort(ports,
+                     [&](const std::string& port) { return ApplyToPort(port, wanted, options); });
 }
 
 int RunJournal(const std::optional<std::string>& serial) {
@@ -207,7 +208,8 @@ int RunJournal(const std::optional<std::string>& serial) {
   }
   std::string out;
   for (const JournalEntry& e : entries)
-    out += e.Unit + "  " + e.Stamp + "  " + (e.LeftPath.empty() ? "as-found only (nothing written)" : "as-found, as-left") + "\n";
+    out += e.Unit + "  " + e.Stamp + "  " +
+           (e.LeftPath.empty() ? "as-found only (nothing written)" : "as-found, as-left") + "\n";
   Print(out);
   return 0;
 }
@@ -264,14 +266,19 @@ constexpr const char* RelayModes[] = {"hysteresis", "window"};
 bool Assign(const std::string& name, const std::string& value, ConverterSettings& s,
             const ConverterSettings& have, int format, std::string& error) {
   if (name == "filter") return (s.Filter = Unsigned16Value(value, error)).has_value();
-  if (name == "measure_mode") return (s.MeasureMode = CodeEntry(value, MeasureModes, 4, error)).has_value();
-  if (name == "display_mode") return (s.DisplayMode = CodeEntry(value, DisplayModes, 3, error)).has_value();
-  if (name == "display_format") return (s.DisplayFormat = CodeEntry(value, Formats, 3, error)).has_value();
+  if (name == "measure_mode")
+    return (s.MeasureMode = CodeEntry(value, MeasureModes, 4, error)).has_value();
+  if (name == "display_mode")
+    return (s.DisplayMode = CodeEntry(value, DisplayModes, 3, error)).has_value();
+  if (name == "display_format")
+    return (s.DisplayFormat = CodeEntry(value, Formats, 3, error)).has_value();
   if (name == "param_lock") return (s.ParamLock = ByteValue(value, error)).has_value();
   if (name == "measuring_range.low") return (s.MeasureLow = RealValue(value, error)).has_value();
   if (name == "measuring_range.high") return (s.MeasureHigh = RealValue(value, error)).has_value();
-  if (name == "display_range.low") return (s.DisplayLow = CountsValue(value, format, error)).has_value();
-  if (name == "display_range.high") return (s.DisplayHigh = CountsValue(value, format, error)).has_value();
+  if (name == "display_range.low")
+    return (s.DisplayLow = CountsValue(value, format, error)).has_value();
+  if (name == "display_range.high")
+    return (s.DisplayHigh = CountsValue(value, format, error)).has_value();
   if (name == "linearization.degree") {
     // A table holds coefficients up to degree 9.
     s.LinDegree = ByteValue(value, error);

@@ -39,9 +39,9 @@ LineDiagnosis DiagnoseIdentify(const std::vector<std::uint8_t>& reply) {
   std::string text;
   if (GoodReply(reply, at, text)) {
     d.Family = text;
-    d.Verdict = echo ? LineVerdict::EchoAndReply
-                     : IsCompatibleFamily(text.c_str()) ? LineVerdict::Good
-                                                        : LineVerdict::OtherFamily;
+    d.Verdict = echo                               ? LineVerdict::EchoAndReply
+                : IsCompatibleFamily(text.c_str()) ? LineVerdict::Good
+                                                   : LineVerdict::OtherFamily;
     return d;
   }
   if (reply[at] == 0x15) {
@@ -72,7 +72,8 @@ std::string VerdictText(const LineDiagnosis& d) {
       return "bytes come back, but no reply frame: a wrong line rate (the converter runs at 9600 "
              "bit/s, 8 data bits, no parity) or noise on the line";
     case LineVerdict::OtherFamily:
-      return "a converter answers, but of another family (\"" + Printable(platform::Utf8FromCp1250(d.Family)) +
+      return "a converter answers, but of another family (\"" +
+             Printable(platform::Utf8FromCp1250(d.Family)) +
              "\"); this tool works with ZAVIX converters only";
     case LineVerdict::Good:
       return "a ZAVIX converter answers";

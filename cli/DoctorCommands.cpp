@@ -16,7 +16,6 @@
 #include "link/PortFacts.h"
 #include "link/PortNameList.h"
 
-
 int RunPorts(bool json) {
   PortNameList list;
   nlohmann::ordered_json ports = nlohmann::ordered_json::array();
@@ -97,8 +96,9 @@ int RunDoctor(const std::string& port) {
       continue;
     }
     ++good;
-    best = std::min(best, std::chrono::duration<double, std::milli>(
-                              std::chrono::steady_clock::now() - start).count());
+    best = std::min(
+        best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count());
   }
   if (good < 5) {
     step(std::to_string(5 - good) + " of 5 further identifications failed (" + FailureText(last) +

@@ -40,7 +40,9 @@ Json CodeAndName(unsigned code, Json name) {
   return j;
 }
 
-std::string Hex8(std::uint32_t bits) { return HexDigits(bits, 8); }
+std::string Hex8(std::uint32_t bits) {
+  return HexDigits(bits, 8);
+}
 
 // The double whose shortest text is the float's shortest text, so the document shows "18.52"
 // for 18.52f; when that double would not come back to the same float, the float's exact value.
@@ -72,7 +74,9 @@ Json FloatJson(std::uint32_t bits) {
   return j;
 }
 
-Json FloatJson(float value) { return FloatJson(std::bit_cast<std::uint32_t>(value)); }
+Json FloatJson(float value) {
+  return FloatJson(std::bit_cast<std::uint32_t>(value));
+}
 
 Json CountsJson(std::int16_t counts, int format) {
   Json j;
@@ -121,30 +125,54 @@ std::optional<std::int32_t> Celsius(const ConverterDocument& d, const std::optio
 
 const char* DocumentPath(CommandCode code) {
   switch (code) {
-    case CommandCode::Identify: return "identity.family";
-    case CommandCode::FirmwareVersion: return "identity.firmware_word";
-    case CommandCode::SerialNumber: return "identity.serial_number";
-    case CommandCode::Input1Raw: return "live.input1";
-    case CommandCode::Input2Raw: return "live.input2";
-    case CommandCode::Value1: return "live.value1";
-    case CommandCode::Value2: return "live.value2";
-    case CommandCode::MemoryMax: return "memory.max";
-    case CommandCode::MemoryMin: return "memory.min";
-    case CommandCode::InputWiring: return "fitting.input_wiring";
-    case CommandCode::OutputConfig: return "fitting.output_config";
-    case CommandCode::MeasureLow: return "settings.measuring_range.low";
-    case CommandCode::MeasureHigh: return "settings.measuring_range.high";
-    case CommandCode::LinDegree: return "settings.linearization.degree";
-    case CommandCode::LinTable: return "settings.linearization.coefficients";
-    case CommandCode::Relay1: return "settings.relay1";
-    case CommandCode::Relay2: return "settings.relay2";
-    case CommandCode::DisplayLow: return "settings.display_range.low";
-    case CommandCode::DisplayHigh: return "settings.display_range.high";
-    case CommandCode::Filter: return "settings.filter";
-    case CommandCode::DisplayFormat: return "settings.display_format";
-    case CommandCode::MeasureMode: return "settings.measure_mode";
-    case CommandCode::DisplayMode: return "settings.display_mode";
-    case CommandCode::ParamLock: return "settings.param_lock";
+    case CommandCode::Identify:
+      return "identity.family";
+    case CommandCode::FirmwareVersion:
+      return "identity.firmware_word";
+    case CommandCode::SerialNumber:
+      return "identity.serial_number";
+    case CommandCode::Input1Raw:
+      return "live.input1";
+    case CommandCode::Input2Raw:
+      return "live.input2";
+    case CommandCode::Value1:
+      return "live.value1";
+    case CommandCode::Value2:
+      return "live.value2";
+    case CommandCode::MemoryMax:
+      return "memory.max";
+    case CommandCode::MemoryMin:
+      return "memory.min";
+    case CommandCode::InputWiring:
+      return "fitting.input_wiring";
+    case CommandCode::OutputConfig:
+      return "fitting.output_config";
+    case CommandCode::MeasureLow:
+      return "settings.measuring_range.low";
+    case CommandCode::MeasureHigh:
+      return "settings.measuring_range.high";
+    case CommandCode::LinDegree:
+      return "settings.linearization.degree";
+    case CommandCode::LinTable:
+      return "settings.linearization.coefficients";
+    case CommandCode::Relay1:
+      return "settings.relay1";
+    case CommandCode::Relay2:
+      return "settings.relay2";
+    case CommandCode::DisplayLow:
+      return "settings.display_range.low";
+    case CommandCode::DisplayHigh:
+      return "settings.display_range.high";
+    case CommandCode::Filter:
+      return "settings.filter";
+    case CommandCode::DisplayFormat:
+      return "settings.display_format";
+    case CommandCode::MeasureMode:
+      return "settings.measure_mode";
+    case CommandCode::DisplayMode:
+      return "settings.display_mode";
+    case CommandCode::ParamLock:
+      return "settings.param_lock";
   }
   return "?";
 }
@@ -168,12 +196,22 @@ ConverterDocument ReadDocument(DeviceLink& link, const std::string& port,
   }
   float f = 0.0f;
   std::int16_t counts = 0;
-  if (link.ReadMeasureLow(f)) d.MeasureLow = f; else failed.push_back(CommandCode::MeasureLow);
-  if (link.ReadMeasureHigh(f)) d.MeasureHigh = f; else failed.push_back(CommandCode::MeasureHigh);
-  if (link.ReadDisplayLow(counts)) d.DisplayLow = counts;
-  else failed.push_back(CommandCode::DisplayLow);
-  if (link.ReadDisplayHigh(counts)) d.DisplayHigh = counts;
-  else failed.push_back(CommandCode::DisplayHigh);
+  if (link.ReadMeasureLow(f))
+    d.MeasureLow = f;
+  else
+    failed.push_back(CommandCode::MeasureLow);
+  if (link.ReadMeasureHigh(f))
+    d.MeasureHigh = f;
+  else
+    failed.push_back(CommandCode::MeasureHigh);
+  if (link.ReadDisplayLow(counts))
+    d.DisplayLow = counts;
+  else
+    failed.push_back(CommandCode::DisplayLow);
+  if (link.ReadDisplayHigh(counts))
+    d.DisplayHigh = counts;
+  else
+    failed.push_back(CommandCode::DisplayHigh);
   return d;
 }
 
@@ -196,7 +234,9 @@ ConverterSettings SettingsOf(const ConverterDocument& d) {
   return s;
 }
 
-int FormatOf(const ConverterDocument& d) { return d.Reading.DisplayFormat.value_or(0); }
+int FormatOf(const ConverterDocument& d) {
+  return d.Reading.DisplayFormat.value_or(0);
+}
 
 Json ToJson(const ConverterDocument& d) {
   const ConverterReading& r = d.Reading;
@@ -252,7 +292,7 @@ Json ToJson(const ConverterDocument& d) {
     if (w.LinDegree && (*w.LinDegree == 0 || w.LinTable)) {
       const SensorModel* model =
           *w.LinDegree == 0 ? nullptr : MatchSensorModel(Catalogue(), *w.LinTable, *w.LinDegree);
-      lin["model"] = *w.LinDegree == 0 ? Json(nullptr)
+      lin["model"] = *w.LinDegree == 0  ? Json(nullptr)
                      : model != nullptr ? Json(model->ModelName)
                                         : Json("user");
     }
@@ -296,10 +336,10 @@ Json ToJson(const ConverterDocument& d) {
   if (l.Input1Raw && l.Input2Raw && l.Value1 && l.Value2) {
     const bool inputFault = *l.Input1Raw == FaultMarker || *l.Input2Raw == FaultMarker;
     const bool marker = *l.Value1 == FaultMarker || *l.Value2 == FaultMarker;
-    const std::uint32_t word =
-        inputFault || marker ? FaultMarker
-                             : std::bit_cast<std::uint32_t>(std::bit_cast<float>(*l.Value1) -
-                                                            std::bit_cast<float>(*l.Value2));
+    const std::uint32_t word = inputFault || marker
+                                   ? FaultMarker
+                                   : std::bit_cast<std::uint32_t>(std::bit_cast<float>(*l.Value1) -
+                                                                  std::bit_cast<float>(*l.Value2));
     live["difference"] = ComputedJson(word, format);
   }
   j["live"] = live;
@@ -333,20 +373,29 @@ std::string SettingText(const ConverterSettings& s, CommandCode code, int format
   };
   if (!HasSetting(s, code)) return "(not read)";
   switch (code) {
-    case CommandCode::Filter: return std::to_string(*s.Filter);
-    case CommandCode::MeasureMode: return codeText(*s.MeasureMode, NameOf(MeasureModeNames, *s.MeasureMode));
-    case CommandCode::DisplayFormat: return codeText(*s.DisplayFormat, NameOf(FormatTexts, *s.DisplayFormat));
-    case CommandCode::DisplayMode: return codeText(*s.DisplayMode, NameOf(DisplayModeNames, *s.DisplayMode));
-    case CommandCode::MeasureLow: return floatText(*s.MeasureLow);
-    case CommandCode::MeasureHigh: return floatText(*s.MeasureHigh);
-    case CommandCode::DisplayLow: return countsText(*s.DisplayLow);
-    case CommandCode::DisplayHigh: return countsText(*s.DisplayHigh);
+    case CommandCode::Filter:
+      return std::to_string(*s.Filter);
+    case CommandCode::MeasureMode:
+      return codeText(*s.MeasureMode, NameOf(MeasureModeNames, *s.MeasureMode));
+    case CommandCode::DisplayFormat:
+      return codeText(*s.DisplayFormat, NameOf(FormatTexts, *s.DisplayFormat));
+    case CommandCode::DisplayMode:
+      return codeText(*s.DisplayMode, NameOf(DisplayModeNames, *s.DisplayMode));
+    case CommandCode::MeasureLow:
+      return floatText(*s.MeasureLow);
+    case CommandCode::MeasureHigh:
+      return floatText(*s.MeasureHigh);
+    case CommandCode::DisplayLow:
+      return countsText(*s.DisplayLow);
+    case CommandCode::DisplayHigh:
+      return countsText(*s.DisplayHigh);
     case CommandCode::LinTable: {
       std::string text;
       for (float k : s.LinTable->K) text += (text.empty() ? "" : " ") + ShortestText(k);
       return text;
     }
-    case CommandCode::LinDegree: return std::to_string(*s.LinDegree);
+    case CommandCode::LinDegree:
+      return std::to_string(*s.LinDegree);
     case CommandCode::Relay1:
     case CommandCode::Relay2: {
       const RelaySettings& r = code == CommandCode::Relay1 ? *s.Relay1 : *s.Relay2;
@@ -354,7 +403,9 @@ std::string SettingText(const ConverterSettings& s, CommandCode code, int format
              countsText(r.OnValue) + " after " + std::to_string(r.OnDelay) + ", off " +
              countsText(r.OffValue) + " after " + std::to_string(r.OffDelay);
     }
-    case CommandCode::ParamLock: return std::to_string(*s.ParamLock) + (*s.ParamLock ? " (locked)" : " (open)");
-    default: return "?";
+    case CommandCode::ParamLock:
+      return std::to_string(*s.ParamLock) + (*s.ParamLock ? " (locked)" : " (open)");
+    default:
+      return "?";
   }
 }

@@ -21,7 +21,9 @@ struct Refusal {
   std::string Message;
 };
 
-[[noreturn]] void Refuse(const std::string& message) { throw Refusal{message}; }
+[[noreturn]] void Refuse(const std::string& message) {
+  throw Refusal{message};
+}
 
 std::string Join(const std::string& path, const std::string& key) {
   return path.empty() ? key : path + "." + key;
@@ -61,8 +63,8 @@ template <class T>
 std::optional<T> OptionalInteger(const Json& parent, const char* key, const std::string& path) {
   const Json* j = Find(parent, key);
   if (j == nullptr) return std::nullopt;
-  return static_cast<T>(Integer(*j, Join(path, key), std::numeric_limits<T>::min(),
-                                std::numeric_limits<T>::max()));
+  return static_cast<T>(
+      Integer(*j, Join(path, key), std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
 // A group object ({"code": ...}, {"counts": ...}) whose raw key must be there when it is.
@@ -312,12 +314,12 @@ DocumentResult ParseDocument(const std::string& text) {
     const std::int64_t version = schema->get<std::int64_t>();
     if (version < DocumentSchema)
       Refuse("the document has schema " + std::to_string(version) +
-             ", made by an older zavix; this zavix reads schema " +
-             std::to_string(DocumentSchema) + " only: read the converter again");
+             ", made by an older zavix; this zavix reads schema " + std::to_string(DocumentSchema) +
+             " only: read the converter again");
     if (version > DocumentSchema)
       Refuse("the document has schema " + std::to_string(version) +
-             ", made by a newer zavix; this zavix reads schema " +
-             std::to_string(DocumentSchema) + " only");
+             ", made by a newer zavix; this zavix reads schema " + std::to_string(DocumentSchema) +
+             " only");
     ConverterDocument document = RawValues(root);
     Json made = ToJson(document);
     // The texts the reader cannot make again are taken as they are.

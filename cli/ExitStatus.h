@@ -13,4 +13,6 @@ enum ExitStatus : int {
 };
 
 // Several ports: the highest status of any of them.
-inline int WorstStatus(int a, int b) { return a > b ? a : b; }
+inline int WorstStatus(int a, int b) {
+  return a > b ? a : b;
+}

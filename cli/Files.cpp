@@ -14,8 +14,7 @@ std::FILE* OpenTemporary(const std::string& path, std::string& temporary) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   for (int attempt = 0; attempt < 16; ++attempt) {
     char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".tmp-%016llx",
-                  static_cast<unsigned long long>(random()));
+    std::snprintf(suffix, sizeof suffix, ".tmp-%016llx", static_cast<unsigned long long>(random()));
     temporary = path + suffix;
     if (std::FILE* file = std::fopen(temporary.c_str(), "wx")) return file;
   }

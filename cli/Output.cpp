@@ -23,9 +23,12 @@ TimeParts Split(std::chrono::system_clock::time_point when) {
   const auto day = floor<days>(ms);
   const year_month_day date{day};
   const hh_mm_ss<milliseconds> time{ms - day};
-  return {static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-          static_cast<unsigned>(date.day()), static_cast<long>(time.hours().count()),
-          static_cast<long>(time.minutes().count()), static_cast<long>(time.seconds().count()),
+  return {static_cast<int>(date.year()),
+          static_cast<unsigned>(date.month()),
+          static_cast<unsigned>(date.day()),
+          static_cast<long>(time.hours().count()),
+          static_cast<long>(time.minutes().count()),
+          static_cast<long>(time.seconds().count()),
           static_cast<long>(time.subseconds().count())};
 }
 

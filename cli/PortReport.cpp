@@ -26,7 +26,8 @@ std::string PermissionText(const PortFacts& f) {
   const std::string group = Printable(f.Group);
   if (group.empty()) return "this user may not open it";
   if (f.GroupListed && !f.GroupActive)
-    return "this user is in the group " + group + ", but this login is not yet: log out and in again";
+    return "this user is in the group " + group +
+           ", but this login is not yet: log out and in again";
   return "this user may not open it: it belongs to the group " + group +
          "; join it with: sudo usermod -aG " + group + " $USER, then log out and in again";
 }
@@ -44,13 +45,15 @@ std::string OpenFailureText(const std::string& port, OpenFailure why, const Port
   switch (why) {
     case OpenFailure::NoSuchDevice:
       return "no such port: nothing is plugged in under " + port + " (see zavix ports)";
-    case OpenFailure::PermissionDenied: return "permission denied: " + PermissionText(f);
+    case OpenFailure::PermissionDenied:
+      return "permission denied: " + PermissionText(f);
     case OpenFailure::Busy: {
       const std::string holders = HoldersText(f);
       return "busy: another program has the port open" +
              (holders.empty() ? std::string() : " (" + holders + ")") + "; close it first";
     }
-    default: return "the port cannot be opened";
+    default:
+      return "the port cannot be opened";
   }
 }
 

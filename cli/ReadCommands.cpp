@@ -63,7 +63,9 @@ struct Line {
   std::string Shown;  // printed
 };
 
-std::string FloatRaw(float v) { return HexDigits(std::bit_cast<std::uint32_t>(v), 8); }
+std::string FloatRaw(float v) {
+  return HexDigits(std::bit_cast<std::uint32_t>(v), 8);
+}
 
 void AddFloat(std::vector<Line>& lines, const std::string& path, const std::optional<float>& v) {
   if (v) lines.push_back({path, FloatRaw(*v), ShortestText(*v) + " (0x" + FloatRaw(*v) + ")"});
@@ -89,9 +91,9 @@ std::vector<Line> SettingLines(const ConverterDocument& d) {
   AddNumber(lines, "fitting.input_wiring", r.InputWiring);
   AddNumber(lines, "fitting.output_config", r.OutputConfig);
   const ConverterSettings s = SettingsOf(d);
-  for (CommandCode code : {CommandCode::Filter, CommandCode::MeasureMode,
-                           CommandCode::DisplayFormat, CommandCode::DisplayMode,
-                           CommandCode::ParamLock, CommandCode::LinDegree}) {
+  for (CommandCode code :
+       {CommandCode::Filter, CommandCode::MeasureMode, CommandCode::DisplayFormat,
+        CommandCode::DisplayMode, CommandCode::ParamLock, CommandCode::LinDegree}) {
     if (HasSetting(s, code)) {
       const std::string text = SettingText(s, code, format);
       // The text holds the code itself; the names in it follow from the code.
@@ -198,7 +200,9 @@ int RunDiff(const std::string& a, const std::string& b) {
       wp = std::max(wp, r.Path.size());
       wa = std::max(wa, r.A.size());
     }
-    auto pad = [](std::string s, std::size_t w) { return s + std::string(w - std::min(w, s.size()), ' '); };
+    auto pad = [](std::string s, std::size_t w) {
+      return s + std::string(w - std::min(w, s.size()), ' ');
+    };
     std::string out = pad("setting", wp) + "  " + pad(a, wa) + "  " + b + "\n";
     for (const Row& r : rows) out += pad(r.Path, wp) + "  " + pad(r.A, wa) + "  " + r.B + "\n";
     Print(out);

@@ -12,9 +12,10 @@
 int OpenSession(Session& session) {
   if (!session.Link.Open(session.Port.c_str())) {
     const OpenFailure why = ClassifyOpenFailure(session.Link.Port->OpenError);
-    Say(session.Port, OpenFailureText(session.Port, why, DescribePort(session.Port.c_str(),
-                                                                     why == OpenFailure::Busy)) +
-                          " (more: zavix doctor " + session.Port + ")");
+    Say(session.Port,
+        OpenFailureText(session.Port, why,
+                        DescribePort(session.Port.c_str(), why == OpenFailure::Busy)) +
+            " (more: zavix doctor " + session.Port + ")");
     return ExitLinkFailure;
   }
   const char* identity = session.Link.Identify();
@@ -39,15 +40,24 @@ int OpenSession(Session& session) {
 
 const char* FailureText(LinkFailure why) {
   switch (why) {
-    case LinkFailure::None: return "none";
-    case LinkFailure::PortClosed: return "the port is not open";
-    case LinkFailure::NoReply: return "nothing arrived";
-    case LinkFailure::Noise: return "only bytes that start no reply";
-    case LinkFailure::Negative: return "a negative reply";
-    case LinkFailure::Checksum: return "a reply with a wrong checksum";
-    case LinkFailure::CutShort: return "a reply cut short";
-    case LinkFailure::WrongLength: return "a reply of the wrong length";
-    case LinkFailure::PortGone: return "the device went away";
+    case LinkFailure::None:
+      return "none";
+    case LinkFailure::PortClosed:
+      return "the port is not open";
+    case LinkFailure::NoReply:
+      return "nothing arrived";
+    case LinkFailure::Noise:
+      return "only bytes that start no reply";
+    case LinkFailure::Negative:
+      return "a negative reply";
+    case LinkFailure::Checksum:
+      return "a reply with a wrong checksum";
+    case LinkFailure::CutShort:
+      return "a reply cut short";
+    case LinkFailure::WrongLength:
+      return "a reply of the wrong length";
+    case LinkFailure::PortGone:
+      return "the device went away";
   }
   return "?";
 }

@@ -22,7 +22,9 @@ namespace {
 
 std::atomic<bool> Stopping{false};
 
-extern "C" void OnInterrupt(int) { Stopping.store(true); }
+extern "C" void OnInterrupt(int) {
+  Stopping.store(true);
+}
 
 constexpr const char* ValueNames[4] = {"input1", "input2", "value1", "value2"};
 
@@ -36,8 +38,8 @@ struct Extremes {
 };
 
 struct Shown {
-  std::string Text;   // the value as the console shows it, empty for a marker
-  std::string Fault;  // "fault", "invalid", "over-range" or empty
+  std::string Text;            // the value as the console shows it, empty for a marker
+  std::string Fault;           // "fault", "invalid", "over-range" or empty
   std::optional<float> Value;  // the shown quantity, for the summary
 };
 
@@ -59,8 +61,10 @@ class CsvFile {
   bool Open(const std::string& path) {
     File = std::fopen(path.c_str(), "w");
     if (File == nullptr) return false;
-    std::fputs("time,port,status,input1,input1_fault,input2,input2_fault,value1,value1_fault,"
-               "value2,value2_fault\n", File);
+    std::fputs(
+        "time,port,status,input1,input1_fault,input2,input2_fault,value1,value1_fault,"
+        "value2,value2_fault\n",
+        File);
     std::fflush(File);
     return true;
   }
@@ -96,7 +100,8 @@ int WatchPort(const std::string& port, double interval, long count, CsvFile& csv
     std::vector<CommandCode> missing;
     const LiveReading r = ReadLiveValues(s.Link, &missing);
     ++reads;
-    const std::optional<std::uint32_t>* words[4] = {&r.Input1Raw, &r.Input2Raw, &r.Value1, &r.Value2};
+    const std::optional<std::uint32_t>* words[4] = {&r.Input1Raw, &r.Input2Raw, &r.Value1,
+                                                    &r.Value2};
     std::string line = IsoTime(when) + "  " + port;
     std::string row = IsoTime(when) + "," + port + "," + (missing.empty() ? "ok" : "failed");
     for (int i = 0; i < 4; ++i) {
@@ -108,7 +113,8 @@ int WatchPort(const std::string& port, double interval, long count, CsvFile& csv
       const Shown shown = i < 2 ? ShowInput(**words[i]) : ShowComputed(**words[i], format);
       if (shown.Value) extremes[i].Take(*shown.Value);
       line += "  " + std::string(ValueNames[i]) + " " +
-              (shown.Text.empty() ? shown.Fault : shown.Text + (shown.Fault.empty() ? "" : " " + shown.Fault));
+              (shown.Text.empty() ? shown.Fault
+                                  : shown.Text + (shown.Fault.empty() ? "" : " " + shown.Fault));
       row += "," + shown.Text + "," + shown.Fault;
     }
     if (!missing.empty()) ++failed;
@@ -155,9 +161,8 @@ int RunWatch(const std::vector<std::string>& ports, double interval, long count,
   Stopping.store(false);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
-  const int status = ForEachPort(ports, [&](const std::string& port) {
-    return WatchPort(port, interval, count, csv);
-  });
+  const int status = ForEachPort(
+      ports, [&](const std::string& port) { return WatchPort(port, interval, count, csv); });
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   return status;

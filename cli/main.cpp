@@ -59,8 +59,7 @@ int main(int argc, char** argv) {
   revert->add_option("--to", to, "the journal time to go back to (as `zavix journal` lists it)");
 
   std::vector<std::string> assignments;
-  auto* set = app.add_subcommand(
-      "set", "write single settings by their document names");
+  auto* set = app.add_subcommand("set", "write single settings by their document names");
   set->footer(
       "Names: filter, measure_mode, display_mode, display_format, param_lock,\n"
       "  measuring_range.low, measuring_range.high, display_range.low, display_range.high,\n"
@@ -78,10 +77,10 @@ int main(int argc, char** argv) {
       range->add_option("--sensor", sensor, "a catalogue model, e.g. \"Pt 100 (3850)\"");
   range->add_option("--min", min, "lower end in whole degrees C")->needs(sensorOption);
   range->add_option("--max", max, "upper end in whole degrees C")->needs(sensorOption);
-  auto* linearOption = range->add_option("--linear", linear,
-                                         "LOW HIGH DLOW DHIGH: input range and display values")
-                           ->expected(4)
-                           ->allow_extra_args(false);
+  auto* linearOption =
+      range->add_option("--linear", linear, "LOW HIGH DLOW DHIGH: input range and display values")
+          ->expected(4)
+          ->allow_extra_args(false);
   sensorOption->excludes(linearOption);
 
   double interval = 1.0;
@@ -121,8 +120,9 @@ int main(int argc, char** argv) {
       return RunRangeSensor(port, sensor, min, max);
     }
     if (linear.empty()) {
-      std::fputs("zavix: range needs --sensor NAME --min T --max T, or --linear LOW HIGH DLOW DHIGH\n",
-                 stderr);
+      std::fputs(
+          "zavix: range needs --sensor NAME --min T --max T, or --linear LOW HIGH DLOW DHIGH\n",
+          stderr);
       return ExitUsage;
     }
     return RunRangeLinear(port, linear);

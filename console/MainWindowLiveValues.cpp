@@ -24,7 +24,9 @@ bool IsMarker(float value) {
 
 }  // namespace
 
-void MainWindow::ReadInternalValues() { ShowInternalValues(ReadLiveValues(*Link)); }
+void MainWindow::ReadInternalValues() {
+  ShowInternalValues(ReadLiveValues(*Link));
+}
 
 void MainWindow::ShowInternalValues(const LiveReading& reading) {
   if (reading.Input1Raw) ShowInputValue(Input1Fault, Input1Field, *reading.Input1Raw);

@@ -13,7 +13,9 @@ void MainWindow::ShowCounts(ValueField* field, int16_t counts) {
   field->SetScaled(0, CurrentFormat, static_cast<float>(counts));
 }
 
-void MainWindow::ReadMemory() { ShowMemory(ReadMemoryValues(*Link)); }
+void MainWindow::ReadMemory() {
+  ShowMemory(ReadMemoryValues(*Link));
+}
 
 void MainWindow::ShowMemory(const MemoryReading& reading) {
   if (reading.Min) ShowCounts(MinimumField, *reading.Min);
@@ -26,7 +28,9 @@ void MainWindow::ResetMemory() {
   if (Link->ResetMemoryMax(value)) ShowCounts(MaximumField, value);
 }
 
-void MainWindow::ReadRelays() { ShowRelays(ReadRelayValues(*Link)); }
+void MainWindow::ReadRelays() {
+  ShowRelays(ReadRelayValues(*Link));
+}
 
 void MainWindow::ShowRelays(const RelayReading& reading) {
   if (reading.Relay1) ShowRelay(1, *reading.Relay1);

@@ -60,19 +60,15 @@ LiveReading ReadLiveValues(DeviceLink& link, std::vector<CommandCode>* failed) {
        [&](std::uint32_t& v) { return link.ReadInput1Raw(v); });
   Take(r.Input2Raw, CommandCode::Input2Raw, failed,
        [&](std::uint32_t& v) { return link.ReadInput2Raw(v); });
-  Take(r.Value1, CommandCode::Value1, failed,
-       [&](std::uint32_t& v) { return link.ReadValue1(v); });
-  Take(r.Value2, CommandCode::Value2, failed,
-       [&](std::uint32_t& v) { return link.ReadValue2(v); });
+  Take(r.Value1, CommandCode::Value1, failed, [&](std::uint32_t& v) { return link.ReadValue1(v); });
+  Take(r.Value2, CommandCode::Value2, failed, [&](std::uint32_t& v) { return link.ReadValue2(v); });
   return r;
 }
 
 RelayReading ReadRelayValues(DeviceLink& link, std::vector<CommandCode>* failed) {
   RelayReading r;
-  Take(r.Relay1, CommandCode::Relay1, failed,
-       [&](RelaySettings& s) { return link.ReadRelay1(s); });
-  Take(r.Relay2, CommandCode::Relay2, failed,
-       [&](RelaySettings& s) { return link.ReadRelay2(s); });
+  Take(r.Relay1, CommandCode::Relay1, failed, [&](RelaySettings& s) { return link.ReadRelay1(s); });
+  Take(r.Relay2, CommandCode::Relay2, failed, [&](RelaySettings& s) { return link.ReadRelay2(s); });
   return r;
 }
 
@@ -89,8 +85,7 @@ ConverterReading ReadConverter(DeviceLink& link) {
   if (r.InputWiring) r.Wiring = ReadWiringDependent(link, *r.InputWiring, failed);
   Take(r.OutputConfig, CommandCode::OutputConfig, failed,
        [&](std::uint8_t& v) { return link.ReadOutputConfig(v); });
-  Take(r.Filter, CommandCode::Filter, failed,
-       [&](std::uint16_t& v) { return link.ReadFilter(v); });
+  Take(r.Filter, CommandCode::Filter, failed, [&](std::uint16_t& v) { return link.ReadFilter(v); });
   Take(r.DisplayFormat, CommandCode::DisplayFormat, failed,
        [&](std::uint8_t& v) { return link.ReadDisplayFormat(v); });
   Take(r.ParamLock, CommandCode::ParamLock, failed,

@@ -22,8 +22,12 @@ bool IsCompatibleFamily(const char* identification);
 // Input wirings 0 to 3 are resistance inputs (the only ones linearization is offered for); 0 and
 // 1 fit one input, so neither mode is read for them. The whole byte is compared: a code of 8 or
 // more is a two-input, non-resistance wiring.
-inline bool IsResistanceWiring(std::uint8_t code) { return code <= 3; }
-inline bool IsSingleInputWiring(std::uint8_t code) { return code <= 1; }
+inline bool IsResistanceWiring(std::uint8_t code) {
+  return code <= 3;
+}
+inline bool IsSingleInputWiring(std::uint8_t code) {
+  return code <= 1;
+}
 
 // The reads the input wiring calls for: the degree always; the table for a resistance wiring
 // with a degree other than 0; both modes for a two-input wiring.

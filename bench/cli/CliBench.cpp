@@ -124,10 +124,11 @@ int main(int argc, char** argv) {
   // Two documents that differ in every setting.
   sims.push_back(StartSimulator("DOCA", {"--quiet"}));
   sims.push_back(StartSimulator(
-      "DOCB", {"--quiet", "--sensor", "ni1000-6180", "--measure-low", "700", "--measure-high",
-               "1500", "--display-low", "-100", "--display-high", "900", "--filter", "12",
-               "--format", "2", "--measure-mode", "3", "--display-mode", "2", "--relay1",
-               "10:5:3:4:1", "--relay2", "20:15:5:6:0"}));
+      "DOCB",
+      {"--quiet", "--sensor",      "ni1000-6180", "--measure-low",  "700",        "--measure-high",
+       "1500",    "--display-low", "-100",        "--display-high", "900",        "--filter",
+       "12",      "--format",      "2",           "--measure-mode", "3",          "--display-mode",
+       "2",       "--relay1",      "10:5:3:4:1",  "--relay2",       "20:15:5:6:0"}));
   int status = 0;
   RunZavix({"read", "DOCA", "-o", Folder + "/a.json"}, status);
   RunZavix({"read", "DOCB", "-o", Folder + "/b.json"}, status);
@@ -144,12 +145,15 @@ int main(int argc, char** argv) {
     times.push_back(ms);
     ratios.push_back(ms / wire);
   }
-  std::printf("apply of a full configuration at 9600 bit/s: %d runs, %ld bytes on the wire "
-              "(%.1f ms)\n", runs, bytes, bytes * 10 * 1000.0 / 9600);
-  std::printf("  measured median %.1f ms; ratio measured / wire time: median %.4f, best %.4f, "
-              "worst %.4f (target <= 1.05)\n",
-              Median(times), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-              *std::max_element(ratios.begin(), ratios.end()));
+  std::printf(
+      "apply of a full configuration at 9600 bit/s: %d runs, %ld bytes on the wire "
+      "(%.1f ms)\n",
+      runs, bytes, bytes * 10 * 1000.0 / 9600);
+  std::printf(
+      "  measured median %.1f ms; ratio measured / wire time: median %.4f, best %.4f, "
+      "worst %.4f (target <= 1.05)\n",
+      Median(times), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+      *std::max_element(ratios.begin(), ratios.end()));
 
   std::string list;
   for (int i = 1; i <= 8; ++i) {

@@ -14,8 +14,8 @@ class ApplyTest : public CliFixture {
   // A document from CLIA, its filter and relay 1 changed, for CLIB (another serial number).
   void StartPair(std::vector<std::string> b = {}) {
     StartSimulator("CLIA");
-    b.insert(b.begin(), {"--serial", "99", "--filter", "9", "--relay1", "100:90:1:1:1",
-                         "--sensor", "ni100-5000"});
+    b.insert(b.begin(), {"--serial", "99", "--filter", "9", "--relay1", "100:90:1:1:1", "--sensor",
+                         "ni100-5000"});
     StartSimulator("CLIB", b);
     ASSERT_EQ(Zavix({"read", "CLIA", "-o", Path("a.json")}).Status, 0);
     ClearLog("CLIB");
@@ -65,7 +65,9 @@ struct RefusalCase {
   const char* Message;
   std::size_t WritesSent;
 };
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class ApplyRefusal : public ApplyTest, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -89,15 +91,24 @@ TEST_P(ApplyRefusal, EndsWithStatusSixAndKeepsTheAsFound) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApplyRefusal,
     ::testing::Values(
-        RefusalCase{"AnotherUnit", {}, false, "made from serial number 210034, this converter is 99",
+        RefusalCase{
+            "AnotherUnit", {}, false, "made from serial number 210034, this converter is 99", 0},
+        RefusalCase{"AnotherWiring",
+                    {"--wiring", "3"},
+                    true,
+                    "the document is for input wiring 2, this converter has 3",
                     0},
-        RefusalCase{"AnotherWiring", {"--wiring", "3"}, true,
-                    "the document is for input wiring 2, this converter has 3", 0},
         RefusalCase{"Locked", {"--param-lock", "1"}, true, "parameters are locked", 0},
-        RefusalCase{"RefusedWrite", {"--fault-every", "25:negative@1"}, true,
-                    "refused the write of settings.filter", 1},
-        RefusalCase{"ClampedRelayEcho", {"--clamp-relays", "200:300"}, true,
-                    "settings.relay1: the converter stored", 4}),
+        RefusalCase{"RefusedWrite",
+                    {"--fault-every", "25:negative@1"},
+                    true,
+                    "refused the write of settings.filter",
+                    1},
+        RefusalCase{"ClampedRelayEcho",
+                    {"--clamp-relays", "200:300"},
+                    true,
+                    "settings.relay1: the converter stored",
+                    4}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ApplyTest, AnIncompleteAsFoundWritesNothing) {
@@ -132,8 +143,8 @@ TEST_F(ApplyTest, RevertRestoresTheAsFoundExactlyAndTheJournalKeepsEveryEntry) {
   EXPECT_TRUE(Zavix({"journal", "12345"}).Out.empty());
 
   // --to names an entry; a name that is no journal time is refused before any path is made.
-  const std::string stamp = files[0].substr(files[0].find('/') + 1, files[0].find(".found") -
-                                                                        files[0].find('/') - 1);
+  const std::string stamp =
+      files[0].substr(files[0].find('/') + 1, files[0].find(".found") - files[0].find('/') - 1);
   ASSERT_EQ(Zavix({"apply", "CLIB", Path("a.json"), "--any-unit"}).Status, 0);
   EXPECT_EQ(Zavix({"revert", "CLIB", "--to", stamp}).Status, 0);
   EXPECT_EQ(Zavix({"diff", Path("b.json"), "CLIB"}).Status, 0);

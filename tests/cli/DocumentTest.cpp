@@ -64,7 +64,9 @@ struct Edit {
   const char* Value;    // JSON text; empty: remove the key
   const char* Message;
 };
-void PrintTo(const Edit& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const Edit& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class DocumentRefusal : public ::testing::TestWithParam<Edit> {};
 
@@ -94,16 +96,25 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"NewerSchema", "/schema", "2", "made by a newer zavix"},
         Edit{"NoSchema", "/schema", "", "no \"schema\" number"},
         Edit{"UnknownTopKey", "/comment", "\"x\"", "unknown key comment"},
-        Edit{"UnknownInnerKey", "/settings/relay1/hysteresis", "1", "unknown key settings.relay1.hysteresis"},
-        Edit{"FilterBeyond16Bits", "/settings/filter", "65536", "settings.filter: 65536 is beyond 0..65535"},
-        Edit{"CountsBeyond16Bits", "/settings/display_range/low/counts", "-32769", "beyond -32768..32767"},
+        Edit{"UnknownInnerKey", "/settings/relay1/hysteresis", "1",
+             "unknown key settings.relay1.hysteresis"},
+        Edit{"FilterBeyond16Bits", "/settings/filter", "65536",
+             "settings.filter: 65536 is beyond 0..65535"},
+        Edit{"CountsBeyond16Bits", "/settings/display_range/low/counts", "-32769",
+             "beyond -32768..32767"},
         Edit{"NotAWholeNumber", "/settings/relay2/on_delay", "1.5", "must be a whole number"},
-        Edit{"ShownEdited", "/settings/relay2/on_value/shown", "\"0.02\"", "settings.relay2.on_value.shown"},
-        Edit{"ValueDisagreesWithBits", "/settings/measuring_range/low/value", "18.5", "settings.measuring_range.low.value"},
-        Edit{"BadBits", "/settings/measuring_range/low/bits", "\"4194Z8F6\"", "8 hexadecimal digits"},
-        Edit{"NineCoefficients", "/settings/linearization/coefficients/9", "", "exactly 10 coefficients"},
-        Edit{"ModelEdited", "/settings/linearization/model", "\"Pt 100 (3850)\"", "settings.linearization.model"},
-        Edit{"DerivedWithoutRaw", "/settings/display_format/code", "", "settings.display_format.code is missing"},
+        Edit{"ShownEdited", "/settings/relay2/on_value/shown", "\"0.02\"",
+             "settings.relay2.on_value.shown"},
+        Edit{"ValueDisagreesWithBits", "/settings/measuring_range/low/value", "18.5",
+             "settings.measuring_range.low.value"},
+        Edit{"BadBits", "/settings/measuring_range/low/bits", "\"4194Z8F6\"",
+             "8 hexadecimal digits"},
+        Edit{"NineCoefficients", "/settings/linearization/coefficients/9", "",
+             "exactly 10 coefficients"},
+        Edit{"ModelEdited", "/settings/linearization/model", "\"Pt 100 (3850)\"",
+             "settings.linearization.model"},
+        Edit{"DerivedWithoutRaw", "/settings/display_format/code", "",
+             "settings.display_format.code is missing"},
         Edit{"FamilyTooLong", "/identity/family", "\"ZAVIXZAVIX\"", "at most 8 characters"},
         Edit{"NoCommand", "/errors", "[{\"command\": 42}]", "42 is no command"}),
     [](const auto& info) { return std::string(info.param.Name); });

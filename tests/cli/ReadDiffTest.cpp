@@ -17,7 +17,7 @@ std::string LineWith(const std::string& text, const std::string& key) {
 
 // The console's read-all for a two-input resistance wiring with a degree, then the range pairs.
 const CodeList ReadAllWithRanges = {33, 34, 35, 45, 51, 52, 59, 60, 46, 57, 58, 61,
-                                 41, 40, 36, 37, 38, 39, 53, 54, 49, 50, 55, 56};
+                                    41, 40, 36, 37, 38, 39, 53, 54, 49, 50, 55, 56};
 
 class ReadTest : public CliFixture {};
 
@@ -32,7 +32,8 @@ TEST_F(ReadTest, ReadsInTheConsolesOrderAndWritesEverySettingBitForBit) {
   EXPECT_EQ(doc["identity"]["family"], "ZAVIX");
   EXPECT_EQ(doc["identity"]["firmware"], "1.02");
   EXPECT_EQ(doc["identity"]["serial_number"], 777);
-  EXPECT_EQ(doc["fitting"]["input_wiring"]["name"], "2x 400 Ohm\u016F");  // UTF-8 of the console's text
+  EXPECT_EQ(doc["fitting"]["input_wiring"]["name"],
+            "2x 400 Ohm\u016F");  // UTF-8 of the console's text
   const auto& lin = doc["settings"]["linearization"];
   EXPECT_EQ(lin["model"], "Pt 100 (3850)");
   EXPECT_EQ(lin["coefficients"][0]["bits"], "C372CA74");
@@ -55,8 +56,8 @@ TEST_F(ReadTest, ASingleInputWiringReadsNeitherModeButStillTheTable) {
   const RunResult r = Zavix({"read", "CLIA"});
   ASSERT_EQ(r.Status, 0) << r.Err;
   // The console's order for wiring 0 and degree 0; the table follows with the range pairs.
-  EXPECT_EQ(Codes("CLIA"), (CodeList{33, 34, 35, 45, 51, 46, 57, 58, 61, 41, 40, 36, 37, 38, 39, 53,
-                                 54, 52, 49, 50, 55, 56}));
+  EXPECT_EQ(Codes("CLIA"), (CodeList{33, 34, 35, 45, 51, 46, 57, 58, 61, 41, 40,
+                                     36, 37, 38, 39, 53, 54, 52, 49, 50, 55, 56}));
   const auto doc = Json(r.Out);
   EXPECT_FALSE(doc["settings"].contains("measure_mode"));
   EXPECT_TRUE(doc["settings"]["linearization"]["model"].is_null());
@@ -68,7 +69,9 @@ struct StatusCase {
   int Status;
   const char* Message;
 };
-void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const StatusCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class ReadStatus : public CliFixture, public ::testing::WithParamInterface<StatusCase> {};
 
@@ -88,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A control byte from the converter never reaches the terminal as it is.
         StatusCase{"EscapeInFamily", {"--ident", "\x1b[2J"}, 3, "another family (\"?[2J\")"},
         StatusCase{"Silent", {"--fault", "33:no-answer"}, 4, "no converter answers"},
-        StatusCase{"OneStepUnanswered", {"--fault", "57:no-answer"}, 5,
+        StatusCase{"OneStepUnanswered",
+                   {"--fault", "57:no-answer"},
+                   5,
                    "no valid reply for settings.filter"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -133,8 +138,8 @@ class DiffTest : public CliFixture {};
 
 TEST_F(DiffTest, EqualConfigurationsAreStatusZeroAndDifferencesAreListedSideBySide) {
   StartSimulator("CLIA");
-  StartSimulator("CLIB", {"--serial", "5", "--filter", "9", "--relay1", "600:450:0:0:0",
-                          "--input1", "plain:1:2"});
+  StartSimulator("CLIB", {"--serial", "5", "--filter", "9", "--relay1", "600:450:0:0:0", "--input1",
+                          "plain:1:2"});
   ASSERT_EQ(Zavix({"read", "CLIA", "-o", Path("a.json")}).Status, 0);
   // Live values and memory differ between readings; they are not settings.
   EXPECT_EQ(Zavix({"diff", Path("a.json"), "CLIA"}).Status, 0);

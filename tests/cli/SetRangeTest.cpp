@@ -42,7 +42,9 @@ struct RefusedCase {
   const char* Assignment;
   const char* Message;
 };
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class SetRefused : public CliFixture, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -57,14 +59,14 @@ TEST_P(SetRefused, IsUsageAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetRefused,
-    ::testing::Values(
-        RefusedCase{"FilterBeyond16Bits", "filter=65536", "beyond 0 to 65535"},
-        RefusedCase{"CountsBeyond16Bits", "relay1.on_value=3276.8", "beyond -3276.8 to 3276.7"},
-        RefusedCase{"NegativeDelay", "relay2.off_delay=-1", "beyond 0 to 65535"},
-        RefusedCase{"NotANumber", "measuring_range.low=abc", "is not a number"},
-        RefusedCase{"DegreeAboveNine", "linearization.degree=10", "beyond 0 to 9"},
-        RefusedCase{"UnknownName", "filtr=3", "unknown setting filtr"},
-        RefusedCase{"NoEquals", "filter", "is not NAME=VALUE"}),
+    ::testing::Values(RefusedCase{"FilterBeyond16Bits", "filter=65536", "beyond 0 to 65535"},
+                      RefusedCase{"CountsBeyond16Bits", "relay1.on_value=3276.8",
+                                  "beyond -3276.8 to 3276.7"},
+                      RefusedCase{"NegativeDelay", "relay2.off_delay=-1", "beyond 0 to 65535"},
+                      RefusedCase{"NotANumber", "measuring_range.low=abc", "is not a number"},
+                      RefusedCase{"DegreeAboveNine", "linearization.degree=10", "beyond 0 to 9"},
+                      RefusedCase{"UnknownName", "filtr=3", "unknown setting filtr"},
+                      RefusedCase{"NoEquals", "filter", "is not NAME=VALUE"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SetTest, ALockedConverterTakesOnlyTheUnlock) {
@@ -116,8 +118,8 @@ TEST_F(RangeTest, TheModelsLimitsRefuseARangeAndNothingIsSent) {
   StartSimulator("CLIA");
   ClearLog("CLIA");
   for (auto [min, max] : {std::pair{"-201", "100"}, {"0", "851"}, {"100", "100"}, {"12.5", "20"}}) {
-    const RunResult r = Zavix({"range", "CLIA", "--sensor", "Pt 100 (3850)", "--min", min,
-                               "--max", max});
+    const RunResult r =
+        Zavix({"range", "CLIA", "--sensor", "Pt 100 (3850)", "--min", min, "--max", max});
     EXPECT_EQ(r.Status, 2) << min << ".." << max;
   }
   EXPECT_EQ(Zavix({"range", "CLIA", "--sensor", "Pt 99", "--min", "0", "--max", "1"}).Status, 2);
@@ -127,9 +129,9 @@ TEST_F(RangeTest, TheModelsLimitsRefuseARangeAndNothingIsSent) {
 TEST_F(RangeTest, ASensorRangeNeedsAResistanceInput) {
   StartSimulator("CLIA", {"--wiring", "4"});
   ClearLog("CLIA");
-  EXPECT_EQ(Zavix({"range", "CLIA", "--sensor", "Pt 100 (3850)", "--min", "0", "--max", "100"})
-                .Status,
-            6);
+  EXPECT_EQ(
+      Zavix({"range", "CLIA", "--sensor", "Pt 100 (3850)", "--min", "0", "--max", "100"}).Status,
+      6);
   EXPECT_TRUE(Writes("CLIA").empty());
 }
 

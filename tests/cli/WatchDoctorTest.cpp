@@ -17,12 +17,12 @@ class WatchTest : public CliFixture {};
 TEST_F(WatchTest, ReadsTheFourValuesAsTheTimerDoesWithTheirFaultWords) {
   StartSimulator("CLIA", {"--input2", "fault", "--value1", "word:0x447A4000"});  // 1001 counts
   ClearLog("CLIA");
-  const RunResult r = Zavix({"watch", "CLIA", "--count", "3", "--interval", "0.05", "--csv",
-                             Path("live.csv")});
+  const RunResult r =
+      Zavix({"watch", "CLIA", "--count", "3", "--interval", "0.05", "--csv", Path("live.csv")});
   ASSERT_EQ(r.Status, 0) << r.Err;
   // One display-format read, then 36 to 39 for each reading.
-  EXPECT_EQ(Codes("CLIA"), (std::vector<int>{33, 58, 36, 37, 38, 39, 36, 37, 38, 39, 36, 37, 38,
-                                             39}));
+  EXPECT_EQ(Codes("CLIA"),
+            (std::vector<int>{33, 58, 36, 37, 38, 39, 36, 37, 38, 39, 36, 37, 38, 39}));
   std::istringstream lines(r.Out);
   std::string line;
   int count = 0;
@@ -69,7 +69,9 @@ struct DoctorCase {
   int Status;
   const char* Words;
 };
-void PrintTo(const DoctorCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const DoctorCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class DoctorVerdict : public CliFixture, public ::testing::WithParamInterface<DoctorCase> {};
 
@@ -146,7 +148,8 @@ TEST(Diagnosis, TellsTheLinesAnswersApart) {
       {"echo then reply", echoed, LineVerdict::EchoAndReply},
       {"negative", {0x15, 0xEB}, LineVerdict::Negative},
       {"noise", {0x55, 0xAA, 0x13}, LineVerdict::NoFrame},
-      {"bad checksum", std::vector<std::uint8_t>(good.begin(), good.end() - 1), LineVerdict::NoFrame},
+      {"bad checksum", std::vector<std::uint8_t>(good.begin(), good.end() - 1),
+       LineVerdict::NoFrame},
       {"other family", other, LineVerdict::OtherFamily},
       {"good", good, LineVerdict::Good},
   };
@@ -178,9 +181,13 @@ TEST_F(UsageTest, BadCommandLinesAreStatusTwoAndHelpListsTheExitStatuses) {
   const RunResult help = Zavix({"--help"});
   EXPECT_EQ(help.Status, 0);
   EXPECT_NE(help.Out.find("6  refused or unverified write"), std::string::npos) << help.Out;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"frobnicate"}, {"read"}, {"apply", "CLIA"},
-        {"watch", "CLIA", "--interval", "0"}, {"range", "CLIA"}, {"read", ","}})
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"frobnicate"},
+                                               {"read"},
+                                               {"apply", "CLIA"},
+                                               {"watch", "CLIA", "--interval", "0"},
+                                               {"range", "CLIA"},
+                                               {"read", ","}})
     EXPECT_EQ(Zavix(args).Status, 2) << (args.empty() ? "(none)" : args[0]);
 }
 
