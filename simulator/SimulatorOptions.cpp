@@ -351,6 +351,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       result.Help = true;
       return result;
     }
+    if (option == "--version") {
+      result.Version = true;
+      return result;
+    }
     const auto entry = table.find(option);
     if (entry == table.end()) {
       result.Error = "unknown option '" + args[i] + "'";
@@ -478,6 +482,7 @@ Line:
                          (the reply waits for its end) and the reply (paced byte by byte); 0 off
   --turnaround MS        pause between a request's end and its reply (default 0)
   -h, --help             this text
+  --version              the program's version
 
 Unknown codes and wrong data lengths get the negative reply 15 EB; frames with a bad checksum get
 no answer. The log has one line per frame: seconds since start, RX or TX, the code, the command's
