@@ -2,6 +2,7 @@
 // output or in files, messages on standard error; the exit statuses below.
 #include <CLI/CLI.hpp>
 
+#include "ZavixVersion.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/Session.h"
@@ -25,7 +26,7 @@ constexpr const char* ExitStatusText =
 int main(int argc, char** argv) {
   CLI::App app{"zavix: read, compare, apply, journal, watch and diagnose ZAVIX converters"};
   app.footer(ExitStatusText);
-  app.set_version_flag("--version", "zavix 1.0");
+  app.set_version_flag("--version", std::string("zavix ") + ZavixVersion);
   app.require_subcommand(1);
 
   bool json = false;
