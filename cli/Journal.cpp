@@ -26,6 +26,17 @@ std::string Safe(const std::string& text) {
   return out.empty() ? "unknown" : out;
 }
 
+bool EndsWith(const std::string& text, const std::string& tail);
+
+// A folder "<family>-<serial>" is the unit's when it ends with "-" and the serial; a negative
+// serial brings its own '-', so "ZAVIX--5" is serial -5, never 5.
+bool IsUnitOf(const std::string& folder, const std::string& serial) {
+  const std::string tail = "-" + serial;
+  if (!EndsWith(folder, tail)) return false;
+  const std::size_t before = folder.size() - tail.size();
+  return serial.rfind('-', 0) == 0 || before == 0 || folder[before - 1] != '-';
+}
+
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -75,7 +86,7 @@ std::vector<JournalEntry> ListJournal(const std::optional<std::string>& serial) 
   for (const fs::directory_entry& unit : fs::directory_iterator(root, ec)) {
     if (!unit.is_directory(ec)) continue;
     const std::string name = unit.path().filename().string();
-    if (serial && !EndsWith(name, "-" + *serial)) continue;
+    if (serial && !IsUnitOf(name, *serial)) continue;
     units.push_back(name);
   }
   std::sort(units.begin(), units.end());

@@ -4,7 +4,11 @@
 // journal's folder names made safe from what a converter sends.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <bit>
+#include <filesystem>
+#include <fstream>
 
 #include "cli/Document.h"
 #include "cli/Journal.h"
@@ -148,6 +152,32 @@ TEST(Journal, FolderNamesAreOnePathComponentWhateverTheConverterSends) {
   EXPECT_TRUE(IsStamp("20261221T023000.123Z-2"));
   EXPECT_FALSE(IsStamp("../x"));
   EXPECT_FALSE(IsStamp(""));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Journal, ASerialNumberListsOnlyItsOwnUnit) {
+  char pattern[] = "/tmp/zavix-journal-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  setenv("XDG_STATE_HOME", pattern, 1);
+  for (const char* unit : {"ZAVIX-5", "ZAVIX--5", "ZAVIX-15"}) {
+    const std::filesystem::path folder = std::filesystem::path(JournalRoot()) / unit;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "20261221T000000.000Z.found.json") << "{}";
+    std::ofstream(folder / "notes.found.json") << "{}";  // no journal name: not an entry
+  }
+  auto units = [](const std::string& serial) {
+    std::vector<std::string> names;
+    for (const JournalEntry& e : ListJournal(serial)) names.push_back(e.Unit);
+    return names;
+  };
+  EXPECT_EQ(units("5"), std::vector<std::string>{"ZAVIX-5"});
+  EXPECT_EQ(units("-5"), std::vector<std::string>{"ZAVIX--5"});
+  EXPECT_EQ(ListJournal(std::nullopt).size(), 3u);
+  unsetenv("XDG_STATE_HOME");
+  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
