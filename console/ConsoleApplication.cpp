@@ -4,5 +4,7 @@
 #include "console/MainWindow.h"
 
 void ConsoleApplication::NewMainWindow() {
-  MainWindow = new ::MainWindow(Name);
+  auto* window = new ::MainWindow(Name);
+  window->Options = Options;
+  MainWindow = window;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "console/StatusBar.h"
 #include "conversions/SensorCatalogue.h"
 #include "framework/Button.h"
 #include "framework/CheckBox.h"
@@ -23,6 +24,9 @@ namespace {
 constexpr DWORD MainWindowStyle = 0x00CA0000;  // caption, system menu, minimize box; fixed size
 constexpr int MainWindowWidth = 725;
 constexpr int MainWindowHeight = 552;
+// The client area the 70 controls are laid out in; the status bar lies below it.
+constexpr int ControlsClientWidth = MainWindowWidth - 6;
+constexpr int ControlsClientHeight = MainWindowHeight - 25;
 // The centred column headings of the relay groups; the group style ends the radio group.
 constexpr DWORD HeadingStyle = 0x50020001;
 
@@ -48,8 +52,10 @@ NumericEdit* DelayEdit(WindowObject* parent, int x, int y) {
 MainWindow::MainWindow(const char* title) : Window(nullptr, title) {
   Attributes.Style = MainWindowStyle;
   Attributes.Width = MainWindowWidth;
-  Attributes.Height = MainWindowHeight;
+  Attributes.Height = MainWindowHeight + StatusBar::Height;
   CreateControls();
+  // Created last, so it stands after every control in the child order and Tab never meets it.
+  Status = new StatusBar(this, ControlsClientWidth, ControlsClientHeight);
   FaultBrush = CreateSolidBrush(RGB(255, 0, 0));
   Link = new DeviceLink();
   Catalogue = new SensorCatalogue();
@@ -161,6 +167,12 @@ void MainWindow::Setup() {
   for (const char* mode : {"Dif", "In1", "In2", "1A2"}) MeasureModeBox->AddString(mode);
   for (const char* format : {"000", "00.0", "0.00"}) FormatBox->AddString(format);
   for (const char* mode : {"Dif", "In1", "In2"}) DisplayModeBox->AddString(mode);
+  // No port is chosen yet: the state of choosing none (nothing to write to, the bar asks for one).
+  ConnectTo("");
+  if (!Options.LogFile.empty() && FrameRecord.Open(Options.LogFile.c_str())) {
+    Link->Port->Log = &FrameRecord;
+  }
+  if (!Options.Port.empty()) PostMessageA(Handle, StartConnectMessage, 0, 0);
 }
 
 void MainWindow::Done() {
@@ -169,6 +181,7 @@ void MainWindow::Done() {
   Window::Done();
   DeleteObject(FaultBrush);
   FaultBrush = nullptr;
+  Link->Port->Log = nullptr;
   Link->Free();
   Link = nullptr;
   delete Catalogue;
@@ -178,7 +191,10 @@ void MainWindow::Done() {
 void MainWindow::Dispatch(WindowMessage& msg) {
   switch (msg.Message) {
     case WM_TIMER:
-      ReadInternalValues();
+      LiveTick();
+      break;
+    case StartConnectMessage:
+      StartFromCommandLine();
       break;
     case WM_CTLCOLORSTATIC:
       ColourValueField(msg);
@@ -193,7 +209,7 @@ void MainWindow::ChildNotify(WindowMessage& msg, UINT id) {
   const bool selectionChanged = code == CBN_SELCHANGE;
   switch (id) {
     case PortSelectorId:
-      if (selectionChanged) Connect();
+      PortListNotify(code);
       break;
     case RangeButtonId:
       OpenRangeDialog();

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "console/CommandLine.h"
 #include "framework/Window.h"
 #include "link/ConverterReading.h"
+#include "link/FrameLog.h"
 #include "platform/Windows.h"
 
 class PortComboBox;
+class StatusBar;
 class ValueField;
 class ComboBox;
 class CheckBox;
@@ -38,6 +42,9 @@ inline constexpr UINT Relay1WriteId = 116;
 inline constexpr UINT Relay2HysteresisId = 117;
 inline constexpr UINT Relay2WindowId = 118;
 inline constexpr UINT Relay2WriteId = 119;
+
+// Posted once the window is up, to connect to the port the command line named.
+inline constexpr UINT StartConnectMessage = WM_USER + 1;
 
 // The one-second read timer.
 inline constexpr UINT_PTR ReadTimerId = 1;
@@ -92,6 +99,29 @@ class MainWindow : public Window {
   uint32_t TimerActive = 0;
   uint32_t FaultBits = 0;
 
+  // ---- what the status bar tells: the connection and the live reading ----
+  enum class LinkState : uint8_t {
+    Closed,     // no converter: nothing is read, nothing can be written
+    Connected,  // identified and read
+    Lost,       // the port went away during live reading: it is tried again each tick
+  };
+  StatusBar* Status = nullptr;
+  ConsoleOptions Options;
+  FrameLog FrameRecord;
+  LinkState State = LinkState::Closed;
+  std::string ConnectedPort;
+  std::string ConnectedDevice;           // the device the name led to when it connected
+  unsigned long long ConnectedLink = 0;  // which ports-folder link, for a virtual port
+  std::string PortLabel;                 // the port's name and what is behind it
+  std::string ConnectedFamily;
+  int32_t ConnectedSerial = 0;
+  bool HaveSerial = false;
+  uint32_t FailedTicks = 0;
+  std::string LastGoodRead;  // "14:03:07"
+  bool LiveFailing = false;  // the value fields are greyed
+  bool PickedByChange = false;
+  bool SingleInput = false;  // the converter's wiring fits one input: its mode boxes stay off
+
   // Init: the window with its title, every control object, the brush, the link and the
   // catalogue; the windows appear when the Application creates the main window.
   explicit MainWindow(const char* title);
@@ -105,11 +135,28 @@ class MainWindow : public Window {
 
   // ---- connect and read-all ----
   void Connect();
+  void ConnectTo(const std::string& port);
   void ReadAll();
   void ApplyInputWiring(uint8_t code, const WiringReading& reading);
 
+  // ---- the status bar, the port list and the live reading's failures ----
+  void ShowStatus(const std::string& text);
+  void ShowConnected(const char* state);
+  void ReportOpenFailure(const std::string& port, DWORD error);
+  void ClearConverterFields();
+  void EnableConverterControls(bool enable);
+  void SetLiveFailing(bool failing);
+  void LiveTick();
+  void TryReconnect();
+  bool PortGone();
+  void PortListNotify(WORD code);
+  void StartFromCommandLine();
+  // Selects the item of that name (none when it is not listed); nothing is notified.
+  void SelectPortInList(const std::string& port);
+
   // ---- live values ----
-  void ReadInternalValues();
+  // True when every value was read.
+  bool ReadInternalValues();
   void ShowInternalValues(const LiveReading& reading);
   void ShowInputValue(uint32_t bit, ValueField* field, uint32_t raw);
   void ShowComputedValue(uint32_t bit, ValueField* field, uint32_t raw);

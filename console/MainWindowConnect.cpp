@@ -1,6 +1,5 @@
-// Choosing a port: open it, identify the converter, refuse another family, and read every
-// parameter the window shows in a fixed order; the sensor choice and the mode boxes follow the
-// converter's input wiring.
+// Reading every parameter the window shows, in a fixed order, once a converter is connected;
+// the sensor choice and the mode boxes follow the converter's input wiring.
 #include <cstring>
 #include <optional>
 #include <string>
@@ -17,58 +16,22 @@
 
 namespace {
 
-constexpr const char* IncompatibleText =
-    "P\xF8"
-    "evodn\xEDk nen\xED kompatibiln\xED s t\xEDmto n\xE1stroj"
-    "em.";
 constexpr const char* NoLinearizationText = "Bez linearizace";
 constexpr const char* UserLinearizationText = "U\x9Eivatelsk\xFD";  // "Uživatelský"
 
-// The selected port's whole name: the buffer is sized from the item itself, so a name of any
-// length reaches Open uncut (a cut name could open another port: ttyUSB10 is not ttyUSB1).
-std::string SelectedPortName(PortComboBox* selector) {
-  const LRESULT index = selector->GetSelIndex();
-  if (index < 0) return {};
-  const LRESULT length = selector->GetStringLen(static_cast<int>(index));
-  if (length <= 0) return {};
-  std::string name(static_cast<std::size_t>(length) + 1, '\0');
-  const int copied = selector->GetSelString(name.data(), static_cast<int>(length));
-  if (copied < 0) return {};
-  name.resize(std::strlen(name.c_str()));
-  return name;
-}
-
 }  // namespace
-
-void MainWindow::Connect() {
-  const std::string port = SelectedPortName(PortSelector);
-  if (Link->Open(port.c_str())) {
-    const char* identity = Link->Identify();
-    if (identity == nullptr) {
-      Link->Close();
-    } else {
-      // The text lives in the link's frame buffer until the next transfer: keep a copy.
-      const std::string text = identity;
-      if (IsCompatibleFamily(text.c_str())) {
-        ConverterField->SetText(text.c_str());
-        ReadAll();
-        return;
-      }
-      MessageBoxA(Handle, IncompatibleText, text.c_str(), MB_OK | MB_ICONERROR);
-      Link->Close();
-    }
-  }
-  ConverterField->Clear();
-  FirmwareField->Clear();
-  SerialNumberField->Clear();
-}
 
 // The reads come from the shared read-all, in its order; the fields are filled from them as the
 // console has always filled them, the display format first taking effect for the groups after it.
 void MainWindow::ReadAll() {
   const ConverterReading reading = ReadConverter(*Link);
   if (reading.FirmwareVersion) FirmwareField->ShowVersion(*reading.FirmwareVersion);
-  if (reading.SerialNumber) SerialNumberField->SetInteger(*reading.SerialNumber);
+  if (reading.SerialNumber) {
+    SerialNumberField->SetInteger(*reading.SerialNumber);
+    // Kept to know the converter again when its port comes back.
+    ConnectedSerial = *reading.SerialNumber;
+    HaveSerial = true;
+  }
   if (reading.InputWiring) ApplyInputWiring(*reading.InputWiring, reading.Wiring);
   if (reading.OutputConfig) OutputsField->ShowOutputConfig(*reading.OutputConfig);
   // A value above 30 matches no item and leaves the box without a selection.
@@ -82,6 +45,7 @@ void MainWindow::ReadAll() {
 }
 
 void MainWindow::ApplyInputWiring(uint8_t code, const WiringReading& reading) {
+  SingleInput = IsSingleInputWiring(code);
   InputsField->ShowInputWiring(code);
   SensorTypeBox->ClearList();
   SensorTypeBox->AddString(NoLinearizationText);

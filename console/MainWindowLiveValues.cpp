@@ -24,8 +24,10 @@ bool IsMarker(float value) {
 
 }  // namespace
 
-void MainWindow::ReadInternalValues() {
-  ShowInternalValues(ReadLiveValues(*Link));
+bool MainWindow::ReadInternalValues() {
+  const LiveReading reading = ReadLiveValues(*Link);
+  ShowInternalValues(reading);
+  return reading.Input1Raw && reading.Input2Raw && reading.Value1 && reading.Value2;
 }
 
 void MainWindow::ShowInternalValues(const LiveReading& reading) {
@@ -89,7 +91,15 @@ uint32_t MainWindow::FaultMaskOf(HWND control) const {
 
 void MainWindow::ColourValueField(WindowMessage& msg) {
   HDC dc = reinterpret_cast<HDC>(msg.WParam);
-  if ((FaultBits & FaultMaskOf(reinterpret_cast<HWND>(msg.LParam))) != 0) {
+  const uint32_t mask = FaultMaskOf(reinterpret_cast<HWND>(msg.LParam));
+  // Values that could not be read again are old: grey, which is not a converter's fault mark.
+  if (LiveFailing && mask != 0) {
+    SetBkColor(dc, RGB(192, 192, 192));
+    SetTextColor(dc, RGB(128, 128, 128));
+    msg.Result = reinterpret_cast<LRESULT>(GetStockObject(LTGRAY_BRUSH));
+    return;
+  }
+  if ((FaultBits & mask) != 0) {
     SetBkColor(dc, RGB(255, 0, 0));
     SetTextColor(dc, RGB(255, 255, 255));
     msg.Result = reinterpret_cast<LRESULT>(FaultBrush);
@@ -111,7 +121,12 @@ void MainWindow::SwitchReadTimer() {
 
 void MainWindow::ChangeDisplayFormat() {
   const uint8_t newFormat = static_cast<uint8_t>(FormatBox->GetSelIndex());
-  Link->WriteDisplayFormat(newFormat);
+  // A format the converter did not take is not applied: the values keep the converter's scale,
+  // and the box shows that scale again.
+  if (!Link->WriteDisplayFormat(newFormat)) {
+    FormatBox->SetSelIndex(CurrentFormat);
+    return;
+  }
   // The factor function stays inside the factor table for changes of -2..+2 and computes the
   // power of ten beyond it, which only a converter that reported a code above 2 can cause.
   const float factor = FormatScaleFactor(CurrentFormat, newFormat);

@@ -1,13 +1,40 @@
 // The min/max memory (read and reset) and the two relays' settings (read, shown, written back
 // and shown as the converter echoes them).
+#include "console/EntryFields.h"
 #include "console/MainWindow.h"
-#include "conversions/DisplayFormat.h"
 #include "framework/NumericEdit.h"
 #include "framework/RadioButton.h"
 #include "framework/ValueField.h"
 #include "link/ConverterReading.h"
 #include "link/DeviceLink.h"
 #include "link/RelaySettings.h"
+
+namespace {
+
+// The relay entries as a refusal names them (Windows-1250): "Relé 1, hodnota sepnutí", "Relé 1,
+// zpoždění sepnutí", "... rozepnutí".
+struct RelayNames {
+  const char* OnValue;
+  const char* OnDelay;
+  const char* OffValue;
+  const char* OffDelay;
+};
+constexpr RelayNames RelayNamesOf[2] = {
+    {"Rel\xE9 1, hodnota sepnut\xED",
+     "Rel\xE9 1, zpo\x9E"
+     "d\xECn\xED sepnut\xED",
+     "Rel\xE9 1, hodnota rozepnut\xED",
+     "Rel\xE9 1, zpo\x9E"
+     "d\xECn\xED rozepnut\xED"},
+    {"Rel\xE9 2, hodnota sepnut\xED",
+     "Rel\xE9 2, zpo\x9E"
+     "d\xECn\xED sepnut\xED",
+     "Rel\xE9 2, hodnota rozepnut\xED",
+     "Rel\xE9 2, zpo\x9E"
+     "d\xECn\xED rozepnut\xED"},
+};
+
+}  // namespace
 
 void MainWindow::ShowCounts(ValueField* field, int16_t counts) {
   field->SetScaled(0, CurrentFormat, static_cast<float>(counts));
@@ -61,12 +88,16 @@ void MainWindow::ShowRelay(int relay, const RelaySettings& settings) {
 
 void MainWindow::WriteRelaySettings(int relay) {
   const RelayEdits edits = EditsOf(relay);
+  const RelayNames& names = RelayNamesOf[relay == 1 ? 0 : 1];
   RelaySettings settings;
   settings.RelayMode = relay == 1 ? Relay1Mode : Relay2Mode;
-  settings.OnValue = RoundToInt16(edits.OnValue->GetScaled(CurrentFormat));
-  settings.OnDelay = static_cast<uint16_t>(edits.OnDelay->GetInteger());
-  settings.OffValue = RoundToInt16(edits.OffValue->GetScaled(CurrentFormat));
-  settings.OffDelay = static_cast<uint16_t>(edits.OffDelay->GetInteger());
+  // The first entry that cannot be sent stops the write, so the record never goes out half
+  // made up.
+  if (!ReadCountsField(Handle, edits.OnValue, names.OnValue, CurrentFormat, settings.OnValue) ||
+      !ReadUnsigned16Field(Handle, edits.OnDelay, names.OnDelay, settings.OnDelay) ||
+      !ReadCountsField(Handle, edits.OffValue, names.OffValue, CurrentFormat, settings.OffValue) ||
+      !ReadUnsigned16Field(Handle, edits.OffDelay, names.OffDelay, settings.OffDelay))
+    return;
   const bool written = relay == 1 ? Link->WriteRelay1(settings) : Link->WriteRelay2(settings);
   if (written) ShowRelay(relay, settings);
 }

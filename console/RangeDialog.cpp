@@ -1,8 +1,8 @@
 // The range dialog on template 4: shows the converter's range ends and display values, and on OK
-// writes all four and degree 0.
+// writes all four and degree 0 once every entry can be sent.
 #include "console/RangeDialog.h"
 
-#include "conversions/DisplayFormat.h"
+#include "console/EntryFields.h"
 #include "framework/NumericEdit.h"
 #include "link/DeviceLink.h"
 #include "link/SettingWrites.h"
@@ -31,11 +31,27 @@ void RangeDialog::Setup() {
 }
 
 void RangeDialog::Ok(WindowMessage& msg) {
+  // Every entry is judged before anything is written; a refused one keeps the dialog open.
   ConverterSettings upload;
-  upload.MeasureLow = MeasureLowEdit->GetFloat();
-  upload.MeasureHigh = MeasureHighEdit->GetFloat();
-  upload.DisplayLow = RoundToInt16(DisplayLowEdit->GetScaled(Format));
-  upload.DisplayHigh = RoundToInt16(DisplayHighEdit->GetScaled(Format));
+  float measureLow = 0.0f;
+  float measureHigh = 0.0f;
+  int16_t displayLow = 0;
+  int16_t displayHigh = 0;
+  if (!ReadFloatField(Handle, MeasureLowEdit,
+                      "M\xEC\xF8"
+                      "en\xED Min",
+                      measureLow) ||
+      !ReadFloatField(Handle, MeasureHighEdit,
+                      "M\xEC\xF8"
+                      "en\xED Max",
+                      measureHigh) ||
+      !ReadCountsField(Handle, DisplayLowEdit, "Zobrazen\xED Min", Format, displayLow) ||
+      !ReadCountsField(Handle, DisplayHighEdit, "Zobrazen\xED Max", Format, displayHigh))
+    return;
+  upload.MeasureLow = measureLow;
+  upload.MeasureHigh = measureHigh;
+  upload.DisplayLow = displayLow;
+  upload.DisplayHigh = displayHigh;
   upload.LinDegree = 0;  // a plain range switches the linearization off
   WriteSettings(*Link, upload);
   GreyDialog::Ok(msg);

@@ -3,6 +3,7 @@
 // it as the model's resistances, table and degree.
 #include "console/TemperatureDialog.h"
 
+#include "console/EntryFields.h"
 #include "conversions/DisplayFormat.h"
 #include "conversions/Linearization.h"
 #include "conversions/SensorModel.h"
@@ -71,9 +72,17 @@ void TemperatureDialog::ChildNotify(WindowMessage& msg, UINT id) {
 }
 
 void TemperatureDialog::Ok(WindowMessage& msg) {
-  const int32_t min = MinTemperatureEdit->GetInteger();
-  const int32_t max = MaxTemperatureEdit->GetInteger();
-  const std::optional<ConverterSettings> upload = TemperatureUpload(*Sensor, min, max);
+  int64_t min = 0;
+  int64_t max = 0;
+  if (!ReadWholeNumberField(Handle, MinTemperatureEdit, "Min", min) ||
+      !ReadWholeNumberField(Handle, MaxTemperatureEdit, "Max", max))
+    return;
+  // Whole degrees beyond 32 bits lie outside every model's limits.
+  const auto fits = [](int64_t t) { return t >= INT32_MIN && t <= INT32_MAX; };
+  const std::optional<ConverterSettings> upload =
+      fits(min) && fits(max)
+          ? TemperatureUpload(*Sensor, static_cast<int32_t>(min), static_cast<int32_t>(max))
+          : std::nullopt;
   if (!upload) {
     MessageBoxA(Handle, OutOfRangeText, Sensor->ModelName, MB_OK | MB_ICONERROR);
     return;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "console/EntryFields.h"
 #include "conversions/LinearizationTable.h"
 #include "framework/ComboBox.h"
 #include "framework/NumericEdit.h"
@@ -44,14 +45,25 @@ void UserLinearizationDialog::Setup() {
 }
 
 void UserLinearizationDialog::Ok(WindowMessage& msg) {
+  // A field the dialog could not fill at opening is empty; like any entry that cannot be sent it
+  // keeps the dialog open, so a failed read never uploads a zero table or degree.
   ConverterSettings upload;
-  upload.MeasureLow = MeasureLowEdit->GetFloat();
-  upload.MeasureHigh = MeasureHighEdit->GetFloat();
+  float measureLow = 0.0f;
+  float measureHigh = 0.0f;
+  if (!ReadFloatField(Handle, MeasureLowEdit, "Min odpor", measureLow) ||
+      !ReadFloatField(Handle, MeasureHighEdit, "Max odpor", measureHigh))
+    return;
+  int degreeIndex = 0;
+  if (!ReadSelection(Handle, DegreeBox, "n", degreeIndex)) return;
   LinearizationTable table;
-  for (int i = 0; i < CoefficientCount; ++i) table.K[i] = CoefficientEdits[i]->GetFloat();
+  for (int i = 0; i < CoefficientCount; ++i) {
+    const std::string name = "k[" + std::to_string(i) + "]";
+    if (!ReadFloatField(Handle, CoefficientEdits[i], name.c_str(), table.K[i])) return;
+  }
+  upload.MeasureLow = measureLow;
+  upload.MeasureHigh = measureHigh;
   upload.LinTable = table;
-  // No selection (-1) sends 0.
-  upload.LinDegree = static_cast<uint8_t>(DegreeBox->GetSelIndex() + 1);
+  upload.LinDegree = static_cast<uint8_t>(degreeIndex + 1);
   WriteSettings(*Link, upload);
   GreyDialog::Ok(msg);
 }

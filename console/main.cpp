@@ -1,8 +1,11 @@
 // zavix-config: the configuration console's program.
 #include <cstdio>
+#include <string>
 
+#include "console/CommandLine.h"
 #include "console/ConsoleApplication.h"
 #include "framework/WindowObject.h"
+#include "link/FrameLog.h"
 #include "platform/Windows.h"
 #include "platform/ui/DisplayBackend.h"
 #include "resources/ConsoleResources.h"
@@ -13,7 +16,20 @@ ConsoleApplication TheConsole;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // --help and --version answer before anything of the window system starts.
+  std::string message;
+  bool toStdout = false;
+  const int status = ParseCommandLine(argc, argv, TheConsole.Options, message, toStdout);
+  if (status >= 0) {
+    std::fputs(message.c_str(), toStdout ? stdout : stderr);
+    return status;
+  }
+  if (!TheConsole.Options.LogFile.empty() && !FrameLog().Open(TheConsole.Options.LogFile.c_str())) {
+    std::fprintf(stderr, "zavix-config: cannot write the log file '%s'\n",
+                 TheConsole.Options.LogFile.c_str());
+    return 2;
+  }
   StartFramework();
   InitCommonControls();
   RegisterConsoleResources();

@@ -76,8 +76,9 @@ class BigNatural {
       }
     }
     while (reversed.size() > 1 && reversed.back() == '0') reversed.pop_back();
-    if (reversed.empty()) reversed = "0";
-    return std::string(reversed.rbegin(), reversed.rend());
+    if (reversed.empty()) reversed.push_back('0');
+    std::reverse(reversed.begin(), reversed.end());
+    return reversed;
   }
 
  private:

@@ -49,6 +49,9 @@ UINT ListBox::Transfer(void* buffer, int direction) {
   std::memcpy(&record, buffer, sizeof record);
   // The window's current style decides, not the attributes it was made with.
   const bool multiple = (GetWindowLongA(Handle, GWL_STYLE) & LBS_MULTIPLESEL) != 0;
+  // A record left at the single-selection default (-1) on a multiple-selection list holds no
+  // selection record: -1 is never freed or read as one.
+  if (multiple && record.Selection.Index == NoListSelection) record.Selection.Items = nullptr;
   if (direction == TransferGet) {
     if (multiple) {
       std::free(record.Selection.Items);

@@ -37,14 +37,24 @@ struct MultiSelection {
 };
 static_assert(sizeof(MultiSelection) == 4);
 
+// The index of no selection in a single-selection record.
+inline constexpr INT_PTR NoListSelection = -1;
+
 // Transfer buffers are packed: the parts of the children lie back to back.
 #pragma pack(push, 1)
 struct ListTransferRecord {
+  // The default record of a single-selection list selects nothing (-1); that of a
+  // multiple-selection list holds no selection record (nil).
+  ListTransferRecord() = default;
+  explicit ListTransferRecord(bool multipleSelection) {
+    if (multipleSelection) Selection.Items = nullptr;
+  }
+
   const StringList* Strings = nullptr;  // always present, possibly empty
   union {
     INT_PTR Index;          // single selection: the selected index, -1 for none
     MultiSelection* Items;  // multiple selection (LBS_MULTIPLESEL): the record, or null
-  } Selection{-1};
+  } Selection{NoListSelection};
 };
 #pragma pack(pop)
 

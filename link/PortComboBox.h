@@ -2,6 +2,8 @@
 // from the serial device map and lists them in that list's order (shorter names first).
 #pragma once
 
+#include <string>
+
 #include "framework/ComboBox.h"
 
 class PortNameList;
@@ -16,6 +18,12 @@ class PortComboBox : public ComboBox {
 
   // Appends every name, first to last; selects none.
   void Setup() override;
+  // Reads the serial device map again and lists what it holds now, in the list's order. The port
+  // that was selected stays selected while it is still there (nothing is notified).
+  void Refresh();
   // Frees the names, then finalises the combo box.
   void Done() override;
+
+  // The selected item's whole name, or an empty text when none is selected.
+  std::string SelectedName();
 };

@@ -47,10 +47,21 @@ std::string ByIdName(const PortFacts& facts) {
   if (!facts.Usb) return {};
   std::string vendor = facts.Manufacturer.empty() ? facts.VendorId : facts.Manufacturer;
   std::string product = facts.Product.empty() ? facts.ProductId : facts.Product;
-  std::string name = "usb-" + IdPart(vendor) + "_" + IdPart(product);
-  if (!facts.SerialNumber.empty()) name += "_" + IdPart(facts.SerialNumber);
-  name += "-if" + (facts.Interface.empty() ? std::string("00") : facts.Interface);
+  // Appended piece by piece: GCC 12 misjudges the temporaries of a chain of + at -O3.
+  std::string name = "usb-";
+  name += IdPart(vendor);
+  name += '_';
+  name += IdPart(product);
+  if (!facts.SerialNumber.empty()) {
+    name += '_';
+    name += IdPart(facts.SerialNumber);
+  }
+  name += "-if";
+  name += facts.Interface.empty() ? std::string("00") : facts.Interface;
   // USB-serial drivers number the ports of an interface; modem-class adapters do not.
-  if (!facts.PortNumber.empty()) name += "-port" + facts.PortNumber;
+  if (!facts.PortNumber.empty()) {
+    name += "-port";
+    name += facts.PortNumber;
+  }
   return name;
 }

@@ -1,6 +1,10 @@
 // SerialPort over the platform's file and comm functions.
 #include "link/SerialPort.h"
 
+#include <string>
+
+#include "link/FrameLog.h"
+
 SerialPort::~SerialPort() {
   Close();
 }
@@ -20,7 +24,12 @@ bool SerialPort::Open(const char* path) {
   PortHandle =
       CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   OpenError = PortHandle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-  if (PortHandle == INVALID_HANDLE_VALUE) return false;
+  if (PortHandle == INVALID_HANDLE_VALUE) {
+    if (Log != nullptr)
+      Log->Note(std::string("open ") + path + " failed, error " + std::to_string(OpenError));
+    return false;
+  }
+  if (Log != nullptr) Log->Note(std::string("open ") + path);
   // The port is in use from here on; how the settings took is not examined.
   GetCommTimeouts(PortHandle, &SavedTimeouts);
   SetCommTimeouts(PortHandle, &Timeouts);
@@ -38,6 +47,7 @@ bool SerialPort::Open(const char* path) {
 
 void SerialPort::Close() {
   if (PortHandle == INVALID_HANDLE_VALUE) return;
+  if (Log != nullptr) Log->Note("close");
   PurgeComm(PortHandle, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
   SetCommTimeouts(PortHandle, &SavedTimeouts);
   CloseHandle(PortHandle);
@@ -48,6 +58,7 @@ DWORD SerialPort::Read(void* buffer, DWORD count) {
   if (PortHandle == INVALID_HANDLE_VALUE) return 0;
   DWORD done = 0;
   NoteTransfer(ReadFile(PortHandle, buffer, count, &done, nullptr));
+  if (Log != nullptr) Log->Received(static_cast<const BYTE*>(buffer), done);
   return done;
 }
 
@@ -55,6 +66,7 @@ DWORD SerialPort::Write(const void* buffer, DWORD count) {
   if (PortHandle == INVALID_HANDLE_VALUE) return 0;
   DWORD done = 0;
   NoteTransfer(WriteFile(PortHandle, buffer, count, &done, nullptr));
+  if (Log != nullptr) Log->Sent(static_cast<const BYTE*>(buffer), count);
   return done;
 }
 

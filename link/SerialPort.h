@@ -7,11 +7,15 @@
 
 #include "platform/WinBase.h"
 
+class FrameLog;
+
 class SerialPort {
  public:
   HANDLE PortHandle = INVALID_HANDLE_VALUE;
   // The error the last failed Open left (ERROR_SUCCESS after an open that worked).
   DWORD OpenError = ERROR_SUCCESS;
+  // Where every byte written and read is recorded, when set (not owned).
+  FrameLog* Log = nullptr;
   COMMTIMEOUTS SavedTimeouts{};
   COMMTIMEOUTS Timeouts{};
   DWORD InQueueSize = 4096;

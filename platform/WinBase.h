@@ -139,6 +139,21 @@ HANDLE GetCurrentProcess();
 HMODULE GetModuleHandleA(LPCSTR moduleName);
 DWORD GetTickCount();
 
+struct SYSTEMTIME {
+  WORD wYear = 0;
+  WORD wMonth = 0;
+  WORD wDayOfWeek = 0;
+  WORD wDay = 0;
+  WORD wHour = 0;
+  WORD wMinute = 0;
+  WORD wSecond = 0;
+  WORD wMilliseconds = 0;
+};
+using LPSYSTEMTIME = SYSTEMTIME*;
+
+// The wall-clock time in the local time zone.
+void GetLocalTime(LPSYSTEMTIME time);
+
 // ---- registry: the serial device map --------------------------------------------------------
 
 inline HKEY const HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000002u));

@@ -58,7 +58,10 @@ std::optional<Fault> ParseFault(const std::string& text) {
 
 std::string DescribeFault(const Fault& fault) {
   std::string text = FaultKindName(fault.Kind);
-  if (fault.Arg) text += ":" + std::to_string(*fault.Arg);
+  if (fault.Arg) {
+    text += ':';
+    text += std::to_string(*fault.Arg);
+  }
   return text;
 }
 

@@ -61,11 +61,18 @@ void SyncWindowText(HWND window, ComboBoxState* state) {
   DefWindowProcA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-// A new selection shows in the edit field of a drop-down combo box (silently: a text set from
-// outside sends no EN_CHANGE) and in the box.
+// The box's own text for its field: the field's change notice is not the user's edit, so the
+// box does not pass it on.
+void SetEditText(ComboBoxState* state, const std::string& text) {
+  state->SettingEditText = true;
+  SetWindowTextA(state->Edit, text.c_str());
+  state->SettingEditText = false;
+}
+
+// A new selection shows in the edit field of a drop-down combo box (silently) and in the box.
 void ShowSelection(HWND window, ComboBoxState* state) {
   if (state->Edit != nullptr) {
-    SetWindowTextA(state->Edit, SelectedText(state).c_str());
+    SetEditText(state, SelectedText(state));
     if (state->Focused) SendMessageA(state->Edit, EM_SETSEL, 0, -1);
   }
   SyncWindowText(window, state);
@@ -322,6 +329,7 @@ void OnEnable(HWND window, ComboBoxState* state, bool enabled) {
 // The edit field's own notices become the combo box's.
 LRESULT OnCommand(HWND window, ComboBoxState* state, WPARAM wParam, LPARAM lParam) {
   if (state->Edit == nullptr || reinterpret_cast<HWND>(lParam) != state->Edit) return 0;
+  if (state->SettingEditText) return 0;
   WORD code = HIWORD(wParam);
   if (code == EN_CHANGE) {
     SyncWindowText(window, state);
@@ -475,7 +483,7 @@ LRESULT SetEditSelection(ComboBoxState* state, LPARAM range) {
 LRESULT SetText(HWND window, ComboBoxState* state, LPARAM text) {
   std::string value = TextArgument(text);
   if (state->Edit != nullptr) {
-    SetWindowTextA(state->Edit, value.c_str());
+    SetEditText(state, value);
     SyncWindowText(window, state);
     return TRUE;
   }

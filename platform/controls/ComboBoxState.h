@@ -13,8 +13,9 @@ struct ComboBoxState {
   int Highlight = -1;  // the row marked in the open list
   int ListTop = 0;
   bool Dropped = false;
-  HWND List = nullptr;  // the popup, made when the list first opens
-  HWND Edit = nullptr;  // CBS_DROPDOWN only
+  HWND List = nullptr;           // the popup, made when the list first opens
+  HWND Edit = nullptr;           // CBS_DROPDOWN only
+  bool SettingEditText = false;  // the box itself is setting its field's text
   int ItemHeight = 13;
   int ListHeight = 0;  // the most the open list may take: the created height less the box
   bool Focused = false;

@@ -1,5 +1,6 @@
-// The "Edit" class. Only the user's changes (typing, deleting, clipboard commands, undo) tell
-// the parent EN_UPDATE and EN_CHANGE; a text set with WM_SETTEXT is silent. The caret is drawn
+// The "Edit" class. The user's changes (typing, deleting, clipboard commands, undo) tell the
+// parent EN_UPDATE and EN_CHANGE; a text set with WM_SETTEXT tells a single-line field's parent
+// EN_CHANGE and a multi-line field's nothing. The caret is drawn
 // steady, so a focused field needs no timer and the message loop stays idle.
 #include "platform/controls/EditControl.h"
 
@@ -477,6 +478,7 @@ LRESULT SetText(HWND window, EditState* state, LPARAM lParam) {
   state->TopLine = 0;
   SyncWindowText(window, state->Buffer.Text());
   Repaint(window);
+  if (!IsMultiLine(window)) NotifyParent(window, EN_CHANGE);
   return TRUE;
 }
 

@@ -260,6 +260,12 @@ PortFacts DescribePort(std::string_view name, bool lookForHolders) {
   facts.Exists = true;
   struct stat st {};
   facts.Virtual = lstat(("/dev/" + std::string(name)).c_str(), &st) != 0;
+  if (facts.Virtual &&
+      lstat((CurrentPortsDirectory() + "/" + std::string(name)).c_str(), &st) == 0) {
+    facts.LinkIdentity = static_cast<unsigned long long>(st.st_ino) * 1000003ull ^
+                         static_cast<unsigned long long>(st.st_ctim.tv_sec) * 1000000000ull ^
+                         static_cast<unsigned long long>(st.st_ctim.tv_nsec);
+  }
   ReadUsbFacts(facts.Device, facts);
   ReadNodeFacts(facts.Device, facts);
   if (lookForHolders && stat(facts.Device.c_str(), &st) == 0) {

@@ -21,6 +21,10 @@ struct PortFacts {
   // A link of the per-user ports folder rather than a name under /dev.
   bool Virtual = false;
   std::string Device;
+  // For a virtual port, which link of the ports folder it is (inode and change time): a link
+  // made again by a program that came back differs from a stale one whose terminal number was
+  // given to another terminal since.
+  unsigned long long LinkIdentity = 0;
 
   // A USB adapter, as sysfs describes it (the facts /dev/serial/by-id names are made of);
   // empty texts where the device has no USB parent or sysfs does not say.

@@ -99,6 +99,12 @@ SIZE MeasureText(const std::string& text) {
   return size;
 }
 
+// A button of the box, every field set where it is made.
+DialogItemLayout PushButton(const char* text, int id, int left, int top, DWORD style) {
+  return DialogItemLayout{
+      "Button", text, true, id, RECT{left, top, left + ButtonWidth, top + ButtonHeight}, style, 0};
+}
+
 DialogLayout LayoutOf(const std::string& text, const std::string& caption, BoxKind kind) {
   SIZE textSize = MeasureText(text);
   // A little slack so the last word never wraps on a rounding difference.
@@ -132,21 +138,12 @@ DialogLayout LayoutOf(const std::string& text, const std::string& caption, BoxKi
   layout.Items.push_back(label);
 
   int left = (width - buttonsWidth) / 2;
-  DialogItemLayout ok;
-  ok.ClassName = "Button";
-  ok.Text = "OK";
-  ok.HasText = true;
-  ok.Id = IDOK;
-  ok.Rect = RECT{left, buttonTop, left + ButtonWidth, buttonTop + ButtonHeight};
-  ok.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON;
-  layout.Items.push_back(ok);
+  layout.Items.push_back(
+      PushButton("OK", IDOK, left, buttonTop,
+                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON));
   if (kind.HasCancel) {
-    DialogItemLayout cancel = ok;
-    cancel.Text = "Storno";
-    cancel.Id = IDCANCEL;
-    OffsetRect(&cancel.Rect, ButtonWidth + ButtonGap, 0);
-    cancel.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-    layout.Items.push_back(cancel);
+    layout.Items.push_back(PushButton("Storno", IDCANCEL, left + ButtonWidth + ButtonGap, buttonTop,
+                                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON));
   }
   return layout;
 }

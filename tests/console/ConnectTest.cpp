@@ -209,7 +209,11 @@ TEST_P(OtherFamilyTest, IsRefusedWithAMessageAndThePortIsClosed) {
   EXPECT_EQ(Text(Main().ConverterField->Handle), "");
   EXPECT_EQ(Text(Main().FirmwareField->Handle), "");
   EXPECT_EQ(Text(Main().SerialNumberField->Handle), "");
-  EXPECT_EQ(Text(Main().InputsField->Handle), inputs);
+  EXPECT_EQ(Text(Main().InputsField->Handle), "") << "another family's parameters stayed";
+  EXPECT_EQ(Main().Status->Text().rfind("SIMT (", 0), 0u) << Main().Status->Text();
+  EXPECT_NE(Main().Status->Text().find(": p\xF8" "evodn\xEDk jin\xE9 \xF8" "ady: "),
+            std::string::npos)
+      << Main().Status->Text();
   // The port is closed: the memory buttons reach nothing.
   Click(GetDlgItem(MainHandle(), ReadMemoryButtonId));
   EXPECT_EQ(Codes(), (std::vector<int>{33}));
@@ -234,11 +238,11 @@ TEST_F(ConnectTest, ZavixFollowedByZerosInItsLastBytesConnects) {
   EXPECT_EQ(Codes().size(), 20u);
 }
 
-TEST_F(ConnectTest, SilentPortEmptiesTheIdentificationFieldsWithoutAMessage) {
+TEST_F(ConnectTest, SilentPortEmptiesEveryFieldWithoutAMessage) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(ConnectToSimulator());
-  const std::string inputs = Text(Main().InputsField->Handle);
-  const std::string minimum = Text(Main().MinimumField->Handle);
+  ASSERT_NE(Text(Main().InputsField->Handle), "");
+  ASSERT_NE(Text(Main().MinimumField->Handle), "");
   Sim().SetFault(33, sim::Fault{sim::FaultKind::NoAnswer, {}});
   ClearLog();
   bool boxShown = false;
@@ -253,12 +257,13 @@ TEST_F(ConnectTest, SilentPortEmptiesTheIdentificationFieldsWithoutAMessage) {
   EXPECT_EQ(Text(Main().ConverterField->Handle), "");
   EXPECT_EQ(Text(Main().FirmwareField->Handle), "");
   EXPECT_EQ(Text(Main().SerialNumberField->Handle), "");
-  EXPECT_EQ(Text(Main().InputsField->Handle), inputs);
-  EXPECT_EQ(Text(Main().MinimumField->Handle), minimum);
-  // The link is closed after the failed connect: reset reaches nothing, the fields stay.
+  // The previous converter's parameters are not this port's: nothing of them stays.
+  EXPECT_EQ(Text(Main().InputsField->Handle), "");
+  EXPECT_EQ(Text(Main().MinimumField->Handle), "");
+  // Nothing can be written to no converter.
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(MainHandle(), ResetMemoryButtonId)));
   Click(GetDlgItem(MainHandle(), ResetMemoryButtonId));
   EXPECT_EQ(Codes(), (std::vector<int>{33}));
-  EXPECT_EQ(Text(Main().MinimumField->Handle), minimum);
 }
 
 TEST_F(ConnectTest, LongPortNameOpensThatPortAndNotTheShorterOne) {

@@ -12,6 +12,7 @@
 
 #include "console/ConsoleApplication.h"
 #include "console/MainWindow.h"
+#include "console/StatusBar.h"
 #include "framework/CheckBox.h"
 #include "framework/ComboBox.h"
 #include "framework/NumericEdit.h"
@@ -30,6 +31,13 @@ inline const std::string UserLinearization = "U\x9Eivatelsk\xFD";
 inline const std::string InputFault = "Porucha";
 inline const std::string InvalidValue = "Neplatn\xE1";
 inline const std::string InvalidDifference = "Neplatn\xFD";
+// What a refused entry's message says after the value's name.
+inline const std::string Missing = ": chyb\xED hodnota!";
+inline const std::string NotANumber = ": hodnota nen\xED \xE8\xEDslo!";
+inline const std::string NotAWholeNumber = ": hodnota nen\xED cel\xE9 \xE8\xEDslo!";
+inline std::string OutsideOf(const std::string& low, const std::string& high) {
+  return ": hodnota je mimo rozsah " + low + " a\x9E " + high + "!";
+}
 
 constexpr std::uint32_t Red = 0xFF0000;
 constexpr std::uint32_t White = 0xFFFFFF;

@@ -1,9 +1,11 @@
 // The range dialogs: which one the "..." button opens, what each shows on opening, what OK sends
 // and in which order, the temperature range check, and Escape sending nothing.
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversions/SensorCatalogue.h"
@@ -160,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
     Entries, RangeDialogTest,
     ::testing::Values(
         RangeCase{"OneDecimal", 1, {"18.52", "390.48", "-0.5", "85.0"}, 18.52f, 390.48f, -5, 850},
-        RangeCase{"TwoDecimals", 2, {"0", "20", "12.34", "327.68"}, 0.0f, 20.0f, 1234, -32768},
-        RangeCase{
-            "CommaIsNoDecimalPoint", 0, {"12,5", "1e2", "12,5", "32768"}, 0.0f, 100.0f, 0, -32768}),
+        RangeCase{"TwoDecimals", 2, {"0", "20", "12.34", "327.67"}, 0.0f, 20.0f, 1234, 32767},
+        RangeCase{"DecimalComma", 1, {"12,5", "1e2", "-0,5", "85,0"}, 12.5f, 100.0f, -5, 850},
+        RangeCase{"NonFiniteTexts", 0, {"-Inf", "Nan", "-32768", "0"}, -INFINITY, NAN, -32768, 0}),
     [](const auto& info) { return info.param.Name; });
 
 TEST_F(DialogTest, RangeDialogShowsTheConvertersRange) {
@@ -332,12 +334,10 @@ TEST_P(TemperatureRangeTest, OutOfRangeShowsTheMessageSendsNothingAndStaysOpen) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, TemperatureRangeTest,
-                         ::testing::Values(BadRangeCase{"Empty", "", ""},
-                                           BadRangeCase{"ZeroWidth", "100", "100"},
+                         ::testing::Values(BadRangeCase{"ZeroWidth", "100", "100"},
                                            BadRangeCase{"Reversed", "100", "0"},
                                            BadRangeCase{"BelowTheModel", "-201", "100"},
-                                           BadRangeCase{"AboveTheModel", "0", "851"},
-                                           BadRangeCase{"NotAnInteger", "12.5", "0"}),
+                                           BadRangeCase{"AboveTheModel", "0", "851"}),
                          [](const auto& info) { return info.param.Name; });
 
 TEST_F(DialogTest, ResetRestoresOneLimitInItsOwnEditAndSendsNothing) {
@@ -411,25 +411,32 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DialogTest, UserDialogShowsTheTableAndOkUploadsItAsShown) {
   ConverterState state = Resistance(3);
   state.LinTable.K[7] = 1.5f;
+  state.LinTable.K[8] = -INFINITY;
+  state.LinTable.K[9] = std::bit_cast<float>(0x7FC00000u);
   state.MeasureLow = 80.0f;
-  state.MeasureHigh = 300.0f;
+  state.MeasureHigh = 1e32f;  // its fixed-point text would pass 31 characters
   ASSERT_NO_FATAL_FAILURE(StartConnected(state));
   std::string k7;
   std::string low;
+  std::vector<std::string> shown;
   OpenWith(7, {[&](HWND d) {
                  k7 = Text(Item(d, 104 + 7));
                  low = Text(Item(d, 101));
-                 InjectTyping(Item(d, 104 + 1), "x");  // not a number: uploads 0.0
+                 shown = {Text(Item(d, 102)), Text(Item(d, 104 + 8)), Text(Item(d, 104 + 9))};
+                 InjectTyping(Item(d, 104 + 1), "2,5");  // a decimal comma
                },
                [](HWND d) { InjectClick(d, Item(d, IDOK)); }});
   EXPECT_EQ(k7, " 1.500000000E+00");
   EXPECT_EQ(low, "80.00");
+  EXPECT_EQ(shown, (std::vector<std::string>{" 1.000000033E+32", "-Inf", "Nan"}));
   EXPECT_EQ(Writes(), (std::vector<int>{49, 50, 52, 51}));
   EXPECT_EQ(Codes(), (std::vector<int>{49, 50, 52, 51, 49, 50, 52, 51}));
+  // What was shown and left alone goes back as the same float32, the non-finite ones included.
   LinearizationTable expected = state.LinTable;
-  expected.K[1] = 0.0f;
+  expected.K[1] = 2.5f;
   EXPECT_EQ(FramesOf(52).back(), Frame(52, TableBytes(expected)));
   EXPECT_EQ(FramesOf(49).back(), Frame(49, FloatBytes(80.0f)));
+  EXPECT_EQ(FramesOf(50).back(), Frame(50, FloatBytes(1e32f)));
   EXPECT_EQ(FramesOf(51).back(), Frame(51, {3}));
 }
 
@@ -445,7 +452,7 @@ TEST_F(DialogTest, UserDialogChoosingNineSendsDegreeNine) {
   EXPECT_EQ(FramesOf(51).back(), Frame(51, {9}));
 }
 
-TEST_F(DialogTest, UserDialogWithoutTableHasNoDegreesAndSendsZero) {
+TEST_F(DialogTest, UserDialogWithoutTableHasNoDegreesAndUploadsNothing) {
   ASSERT_NO_FATAL_FAILURE(StartConnected(Resistance(3)));
   Sim().SetFault(52,
                  sim::Fault{
@@ -455,15 +462,153 @@ TEST_F(DialogTest, UserDialogWithoutTableHasNoDegreesAndSendsZero) {
                  1);
   LRESULT count = -1;
   std::string k0 = "?";
+  bool told = false;
   OpenWith(7, {[&](HWND d) {
                  count = SendMessageA(Item(d, 103), CB_GETCOUNT, 0, 0);
                  k0 = Text(Item(d, 104));
                },
-               [](HWND d) { InjectClick(d, Item(d, IDOK)); }});
+               [](HWND d) { InjectClick(d, Item(d, IDOK)); },
+               [&](HWND box) {
+                 told = FindChildWithText(box, "n: chyb\xED hodnota!") != nullptr;
+                 InjectPress(VK_RETURN);
+               },
+               [](HWND) { InjectPress(VK_ESCAPE); }});
   EXPECT_EQ(count, 0);
   EXPECT_EQ(k0, "");
-  EXPECT_EQ(FramesOf(51).back(), Frame(51, {0}));
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(Writes().empty()) << "no zero table, no degree 0";
 }
+
+// ---- entries a dialog refuses ----
+
+struct RefusedEntryCase {
+  const char* Name;
+  friend void PrintTo(const RefusedEntryCase& c, std::ostream* os) { *os << c.Name; }
+  int SensorIndex;  // 0 the range dialog, 1 "Pt 100 (3850)", 7 the user linearization
+  uint8_t Format;
+  int FailingRead;  // a read that fails at opening, or 0
+  std::vector<std::pair<int, std::string>> Typed;
+  int Wrong;  // the item the message names
+  std::string Message;
+};
+
+constexpr int DegreeBoxId = 103;  // of the user linearization dialog
+
+class RefusedEntryTest : public DialogTest,
+                         public ::testing::WithParamInterface<RefusedEntryCase> {};
+
+// The dialog says which value is wrong, stays open with the user's entries and the focus on that
+// field (its text selected), and sends nothing.
+TEST_P(RefusedEntryTest, TellsWhichValueKeepsTheEntriesAndSendsNothing) {
+  const RefusedEntryCase& c = GetParam();
+  ConverterState state = Resistance(3);
+  state.DisplayFormat = c.Format;
+  ASSERT_NO_FATAL_FAILURE(StartConnected(state));
+  if (c.FailingRead != 0)
+    Sim().SetFault(c.FailingRead, sim::Fault{sim::FaultKind::NoAnswer, {}}, 1);
+  bool named = false;
+  HWND owner = nullptr;
+  HWND dialog = nullptr;
+  std::string caption;
+  std::string dialogCaption;
+  HWND focus = nullptr;
+  HWND wrong = nullptr;
+  DWORD start = 99;
+  DWORD end = 99;
+  std::vector<std::string> kept;
+  std::string wrongText;
+  OpenWith(c.SensorIndex, {[&](HWND d) {
+                             dialog = d;
+                             dialogCaption = Text(d);
+                             for (const auto& [id, text] : c.Typed) InjectTyping(Item(d, id), text);
+                           },
+                           [](HWND d) { InjectClick(d, Item(d, IDOK)); },
+                           [&](HWND box) {
+                             named = FindChildWithText(box, c.Message) != nullptr;
+                             owner = GetWindow(box, GW_OWNER);
+                             caption = Text(box);
+                             InjectPress(VK_RETURN);
+                           },
+                           [&](HWND d) {
+                             focus = GetFocus();
+                             wrong = Item(d, c.Wrong);
+                             SendMessageA(Item(d, c.Wrong), EM_GETSEL,
+                                          reinterpret_cast<WPARAM>(&start),
+                                          reinterpret_cast<LPARAM>(&end));
+                             wrongText = Text(Item(d, c.Wrong));
+                             for (const auto& typed : c.Typed)
+                               kept.push_back(Text(Item(d, typed.first)));
+                             InjectPress(VK_ESCAPE);
+                           }});
+  EXPECT_TRUE(named) << "no message " << c.Message;
+  EXPECT_EQ(owner, dialog);
+  EXPECT_EQ(caption, dialogCaption);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_NE(wrong, nullptr);
+  EXPECT_EQ(focus, wrong) << "the focus on the wrong value";
+  // An edit's text is selected; the user dialog's degree list has none.
+  if (!(c.SensorIndex == 7 && c.Wrong == DegreeBoxId)) {
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, wrongText.size());
+  }
+  for (std::size_t i = 0; i < c.Typed.size(); ++i) EXPECT_EQ(kept.at(i), c.Typed[i].second);
+  EXPECT_TRUE(Writes().empty());
+}
+
+const std::string MeasureMin =
+    "M\xEC\xF8"
+    "en\xED Min";
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, RefusedEntryTest,
+    ::testing::Values(
+        RefusedEntryCase{"RangeEmpty", 0, 1, 0, {{101, ""}}, 101, MeasureMin + Missing},
+        RefusedEntryCase{"RangeNotANumber",
+                         0,
+                         1,
+                         0,
+                         {{102, "12.5.1"}},
+                         102,
+                         "M\xEC\xF8"
+                         "en\xED Max" +
+                             NotANumber},
+        RefusedEntryCase{"RangeUnreadAtOpening",
+                         0,
+                         1,
+                         50,
+                         {},
+                         102,
+                         "M\xEC\xF8"
+                         "en\xED Max" +
+                             Missing},
+        RefusedEntryCase{"RangeDisplayBeyondSixteenBits",
+                         0,
+                         2,
+                         0,
+                         {{104, "327.68"}},
+                         104,
+                         "Zobrazen\xED Max" + OutsideOf("-327.68", "327.67")},
+        RefusedEntryCase{"RangeMeasureBeyondFloat",
+                         0,
+                         1,
+                         0,
+                         {{101, "1e39"}},
+                         101,
+                         MeasureMin + OutsideOf("-3.402823466E+38", "3.402823466E+38")},
+        RefusedEntryCase{
+            "TemperatureEmpty", 1, 1, 0, {{103, ""}, {104, "100"}}, 103, "Min" + Missing},
+        RefusedEntryCase{"TemperatureNotAWholeNumber",
+                         1,
+                         1,
+                         0,
+                         {{103, "0"}, {104, "12.5"}},
+                         104,
+                         "Max" + NotAWholeNumber},
+        RefusedEntryCase{
+            "UserCoefficientNotANumber", 7, 1, 0, {{107, "x"}}, 107, "k[3]" + NotANumber},
+        RefusedEntryCase{"UserRangeEmpty", 7, 1, 0, {{101, ""}}, 101, "Min odpor" + Missing},
+        RefusedEntryCase{"UserDegreeUnreadAtOpening", 7, 1, 51, {}, 103, "n" + Missing}),
+    [](const auto& info) { return info.param.Name; });
 
 }  // namespace
 }  // namespace consoletest

@@ -141,15 +141,15 @@ TEST_F(LayoutTest, MainWindowHasItsTitleStyleAndOuterSize) {
   RECT r;
   GetWindowRect(MainHandle(), &r);
   EXPECT_EQ(r.right - r.left, 725);
-  EXPECT_EQ(r.bottom - r.top, 552);
+  // 552 for the controls' area and 22 for the status bar below it.
+  EXPECT_EQ(r.bottom - r.top, 574);
 }
 
 TEST_F(LayoutTest, EveryControlInCreationOrderWithIdTextPlaceAndStyle) {
   ASSERT_NO_FATAL_FAILURE(Start());
   std::size_t row = 0;
-  for (HWND child = GetWindow(MainHandle(), GW_CHILD); child != nullptr;
-       child = GetWindow(child, GW_HWNDNEXT), ++row) {
-    ASSERT_LT(row, Rows.size()) << "more controls than the layout has";
+  HWND child = GetWindow(MainHandle(), GW_CHILD);
+  for (; child != nullptr && row < Rows.size(); child = GetWindow(child, GW_HWNDNEXT), ++row) {
     const ControlRow& want = Rows[row];
     const RECT r = ClientRectOf(child, MainHandle());
     SCOPED_TRACE("control #" + std::to_string(row + 1) + " \"" + want.Text + "\"");
@@ -170,7 +170,16 @@ TEST_F(LayoutTest, EveryControlInCreationOrderWithIdTextPlaceAndStyle) {
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(child, GWL_EXSTYLE)),
               sunken ? WS_EX_CLIENTEDGE : 0u);
   }
-  EXPECT_EQ(row, Rows.size());
+  ASSERT_EQ(row, Rows.size());
+  // Then the status bar, the last child: across the bottom, under every control, no tab stop.
+  ASSERT_NE(child, nullptr) << "no status bar after the controls";
+  EXPECT_EQ(child, Main().Status->Handle);
+  const RECT bar = ClientRectOf(child, MainHandle());
+  EXPECT_GE(bar.top, 527);
+  EXPECT_LE(bar.left, 4);
+  EXPECT_GE(bar.right, 715);
+  EXPECT_EQ(GetWindowLongA(child, GWL_STYLE) & WS_TABSTOP, 0);
+  EXPECT_EQ(GetWindow(child, GW_HWNDNEXT), nullptr);
 }
 
 TEST_F(LayoutTest, StartsEmptyWithFixedListsAndSendsNothing) {
@@ -216,7 +225,8 @@ TEST_F(LayoutTest, PortListOffersTheSimulatorsPortInListOrder) {
 }
 
 TEST_F(LayoutTest, DelayEditsTakeDigitsOnlyAndValueEditsAnyText) {
-  ASSERT_NO_FATAL_FAILURE(Start());
+  // The edits, radio buttons and write controls take input once a converter is connected.
+  ASSERT_NO_FATAL_FAILURE(StartConnected());
   TypeInto(Main().Relay1OnDelayEdit->Handle, "1a2");
   EXPECT_EQ(Text(Main().Relay1OnDelayEdit->Handle), "12");
   TypeInto(Main().Relay1OnValueEdit->Handle, "1a2");
@@ -224,7 +234,8 @@ TEST_F(LayoutTest, DelayEditsTakeDigitsOnlyAndValueEditsAnyText) {
 }
 
 TEST_F(LayoutTest, OknoOfRelayOneClearsHysterezeOfRelayOneOnly) {
-  ASSERT_NO_FATAL_FAILURE(Start());
+  // The edits, radio buttons and write controls take input once a converter is connected.
+  ASSERT_NO_FATAL_FAILURE(StartConnected());
   Click(GetDlgItem(MainHandle(), Relay1HysteresisId));
   Click(GetDlgItem(MainHandle(), Relay2HysteresisId));
   Click(GetDlgItem(MainHandle(), Relay1WindowId));
@@ -239,7 +250,8 @@ TEST_F(LayoutTest, OknoOfRelayOneClearsHysterezeOfRelayOneOnly) {
 }
 
 TEST_F(LayoutTest, TabMovesThroughTheControlsInCreationOrder) {
-  ASSERT_NO_FATAL_FAILURE(Start());
+  // The edits, radio buttons and write controls take input once a converter is connected.
+  ASSERT_NO_FATAL_FAILURE(StartConnected());
   std::vector<HWND> stops;
   for (HWND child = GetWindow(MainHandle(), GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {

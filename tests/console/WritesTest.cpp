@@ -1,5 +1,6 @@
 // What the controls write: the boxes and the access check box with their exact frames, the
 // memory read and reset, and the relay settings read, written and shown as echoed.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -195,16 +196,17 @@ bool Checked(HWND main, UINT id) {
   return SendMessageA(GetDlgItem(main, static_cast<int>(id)), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+// The relay's edits: on value, on delay, off value, off delay.
+std::array<NumericEdit*, 4> RelayEditsOf(MainWindow& w, int relay) {
+  if (relay == 1)
+    return {w.Relay1OnValueEdit, w.Relay1OnDelayEdit, w.Relay1OffValueEdit, w.Relay1OffDelayEdit};
+  return {w.Relay2OnValueEdit, w.Relay2OnDelayEdit, w.Relay2OffValueEdit, w.Relay2OffDelayEdit};
+}
+
 std::vector<std::string> RelayTexts(MainWindow& w, int relay) {
-  NumericEdit* e[4] = {w.Relay1OnValueEdit, w.Relay1OnDelayEdit, w.Relay1OffValueEdit,
-                       w.Relay1OffDelayEdit};
-  if (relay == 2) {
-    e[0] = w.Relay2OnValueEdit;
-    e[1] = w.Relay2OnDelayEdit;
-    e[2] = w.Relay2OffValueEdit;
-    e[3] = w.Relay2OffDelayEdit;
-  }
-  return {Text(e[0]->Handle), Text(e[1]->Handle), Text(e[2]->Handle), Text(e[3]->Handle)};
+  std::vector<std::string> texts;
+  for (NumericEdit* edit : RelayEditsOf(w, relay)) texts.push_back(Text(edit->Handle));
+  return texts;
 }
 
 TEST_F(ConsoleTest, RelaysAreShownAsRead) {
@@ -240,11 +242,8 @@ TEST_P(RelayWriteTest, SendsTheRecordOfTheEdits) {
   state.Relay1 = {0, 0, 0, 0, 1};
   state.Relay2 = {0, 0, 0, 0, 0};
   ASSERT_NO_FATAL_FAILURE(StartConnected(state));
-  MainWindow& w = Main();
-  NumericEdit* edits[2][4] = {
-      {w.Relay1OnValueEdit, w.Relay1OnDelayEdit, w.Relay1OffValueEdit, w.Relay1OffDelayEdit},
-      {w.Relay2OnValueEdit, w.Relay2OnDelayEdit, w.Relay2OffValueEdit, w.Relay2OffDelayEdit}};
-  for (int i = 0; i < 4; ++i) TypeInto(edits[c.Relay - 1][i]->Handle, c.Typed[i]);
+  const std::array<NumericEdit*, 4> edits = RelayEditsOf(Main(), c.Relay);
+  for (int i = 0; i < 4; ++i) TypeInto(edits[i]->Handle, c.Typed[i]);
   ClearLog();
   Click(GetDlgItem(MainHandle(), c.Relay == 1 ? Relay1WriteId : Relay2WriteId));
   const int code = c.Relay == 1 ? 53 : 54;
@@ -252,29 +251,29 @@ TEST_P(RelayWriteTest, SendsTheRecordOfTheEdits) {
   EXPECT_EQ(FramesOf(code).at(0), Frame(code, c.Record));
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, RelayWriteTest,
-                         ::testing::Values(RelayWriteCase{"OneDecimal",
-                                                          1,
-                                                          1,
-                                                          {"12.5", "300", "-0.5", "7"},
-                                                          {0x7D, 0x00, 0xFB, 0xFF, 0x2C, 0x01, 0x07,
-                                                           0x00, 0x01}},
-                                           RelayWriteCase{"DelayKeepsItsLowSixteenBits",
-                                                          2,
-                                                          0,
-                                                          {"1", "65536", "2", "65537"},
-                                                          {1, 0, 2, 0, 0, 0, 1, 0, 0}},
-                                           RelayWriteCase{"TextThatIsNoNumberSendsZero",
-                                                          2,
-                                                          2,
-                                                          {"abc", "", "12,5", "9"},
-                                                          {0, 0, 0, 0, 0, 0, 9, 0, 0}},
-                                           RelayWriteCase{"ValueBeyondSixteenBitsKeepsTheLowBits",
-                                                          1,
-                                                          0,
-                                                          {"40000", "1", "-1", "2"},
-                                                          {0x40, 0x9C, 0xFF, 0xFF, 1, 0, 2, 0, 1}}),
-                         [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(
+    Records, RelayWriteTest,
+    ::testing::Values(RelayWriteCase{"OneDecimal",
+                                     1,
+                                     1,
+                                     {"12.5", "300", "-0.5", "7"},
+                                     {0x7D, 0x00, 0xFB, 0xFF, 0x2C, 0x01, 0x07, 0x00, 0x01}},
+                      RelayWriteCase{"DecimalCommaReadsAsAPoint",
+                                     1,
+                                     1,
+                                     {"12,5", "300", "-0,5", "7"},
+                                     {0x7D, 0x00, 0xFB, 0xFF, 0x2C, 0x01, 0x07, 0x00, 0x01}},
+                      RelayWriteCase{"EndsOfTheWireRanges",
+                                     2,
+                                     0,
+                                     {"32767", "65535", "-32768", "0"},
+                                     {0xFF, 0x7F, 0x00, 0x80, 0xFF, 0xFF, 0, 0, 0}},
+                      RelayWriteCase{"EndsInShownUnits",
+                                     1,
+                                     2,
+                                     {"327.67", "1", "-327.68", "0"},
+                                     {0xFF, 0x7F, 0x00, 0x80, 1, 0, 0, 0, 1}}),
+    [](const auto& info) { return info.param.Name; });
 
 TEST_F(ConsoleTest, RelayWriteShowsTheRecordTheConverterEchoes) {
   ConverterState state = sim::DefaultState();
@@ -316,6 +315,137 @@ TEST_F(ConsoleTest, RadioButtonsChooseTheModeThatIsWritten) {
   Click(GetDlgItem(MainHandle(), Relay2WriteId));
   EXPECT_EQ(DataOf(FramesOf(53).at(0)).at(8), 1);
   EXPECT_EQ(DataOf(FramesOf(54).at(0)).at(8), 0);
+}
+
+// ---- entries that cannot be sent ----
+
+const std::string RelayOne = "Rel\xE9 1, ";
+const std::string RelayTwo = "Rel\xE9 2, ";
+const std::string OnValue = "hodnota sepnut\xED";
+const std::string OnDelay =
+    "zpo\x9E"
+    "d\xECn\xED sepnut\xED";
+const std::string OffValue = "hodnota rozepnut\xED";
+const std::string OffDelay =
+    "zpo\x9E"
+    "d\xECn\xED rozepnut\xED";
+
+struct RefusedRelayCase {
+  const char* Name;
+  friend void PrintTo(const RefusedRelayCase& c, std::ostream* os) { *os << c.Name; }
+  int Relay;
+  uint8_t Format;
+  std::vector<std::string> Typed;  // on value, on delay, off value, off delay
+  int Wrong;                       // the edit the message names
+  std::string Message;
+};
+
+class RefusedRelayTest : public ConsoleTest,
+                         public ::testing::WithParamInterface<RefusedRelayCase> {};
+
+// Nothing is written that the user did not enter, and nothing wraps: the message names the
+// value, the focus goes to its edit with the text selected, and the entries stay as typed.
+TEST_P(RefusedRelayTest, TellsWhichValueAndWritesNothing) {
+  const RefusedRelayCase& c = GetParam();
+  ConverterState state = sim::DefaultState();
+  state.DisplayFormat = c.Format;
+  ASSERT_NO_FATAL_FAILURE(StartConnected(state));
+  const ConverterState before = Sim().StateCopy();
+  const std::array<NumericEdit*, 4> edits = RelayEditsOf(Main(), c.Relay);
+  for (int i = 0; i < 4; ++i) TypeInto(edits[i]->Handle, c.Typed[i]);
+  ClearLog();
+  std::string caption;
+  bool named = false;
+  HWND owner = nullptr;
+  bool okButton = false;
+  WithModal([&] { Click(GetDlgItem(MainHandle(), c.Relay == 1 ? Relay1WriteId : Relay2WriteId)); },
+            {[&](HWND box) {
+              caption = Text(box);
+              named = FindChildWithText(box, c.Message) != nullptr;
+              owner = GetWindow(box, GW_OWNER);
+              okButton = FindChildWithText(box, "OK") != nullptr;
+              InjectPress(VK_RETURN);
+            }});
+  EXPECT_TRUE(named) << "no message " << c.Message;
+  EXPECT_EQ(caption, "ZAVIX Config");
+  EXPECT_EQ(owner, MainHandle());
+  EXPECT_TRUE(okButton);
+  EXPECT_TRUE(Codes().empty()) << "nothing of the write goes out";
+  HWND wrong = edits[c.Wrong]->Handle;
+  EXPECT_EQ(GetFocus(), wrong);
+  DWORD start = 99;
+  DWORD end = 99;
+  SendMessageA(wrong, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, c.Typed[static_cast<size_t>(c.Wrong)].size()) << "the whole text selected";
+  EXPECT_EQ(RelayTexts(Main(), c.Relay), c.Typed);
+  EXPECT_EQ(Sim().StateCopy().Relay1.OnValue, before.Relay1.OnValue);
+  EXPECT_EQ(Sim().StateCopy().Relay2.OnValue, before.Relay2.OnValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, RefusedRelayTest,
+    ::testing::Values(
+        RefusedRelayCase{
+            "NotANumber", 1, 1, {"abc", "1", "2", "3"}, 0, RelayOne + OnValue + NotANumber},
+        RefusedRelayCase{"EmptyValue", 2, 2, {"1", "2", "", "3"}, 2, RelayTwo + OffValue + Missing},
+        RefusedRelayCase{"EmptyDelay", 1, 0, {"1", "", "2", "3"}, 1, RelayOne + OnDelay + Missing},
+        RefusedRelayCase{"DelayBeyondSixteenBits",
+                         2,
+                         0,
+                         {"1", "2", "3", "65536"},
+                         3,
+                         RelayTwo + OffDelay + OutsideOf("0", "65535")},
+        RefusedRelayCase{"CountsBeyondSixteenBits",
+                         1,
+                         0,
+                         {"40000", "1", "2", "3"},
+                         0,
+                         RelayOne + OnValue + OutsideOf("-32768", "32767")},
+        RefusedRelayCase{"CountsBeyondAtOneDecimal",
+                         1,
+                         1,
+                         {"1", "1", "-3276.9", "3"},
+                         2,
+                         RelayOne + OffValue + OutsideOf("-3276.8", "3276.7")},
+        RefusedRelayCase{"FirstWrongEntryIsNamed",
+                         2,
+                         2,
+                         {"1", "1", "x", "99999"},
+                         2,
+                         RelayTwo + OffValue + NotANumber}),
+    [](const auto& info) { return info.param.Name; });
+
+// A display format the converter refused is not applied: nothing is rescaled or read again, and
+// relay values keep being written at the converter's own scale.
+TEST_F(ConsoleTest, RefusedDisplayFormatIsNotApplied) {
+  ConverterState state = sim::DefaultState();
+  state.DisplayFormat = 1;
+  state.LinDegree = 5;
+  state.Relay1 = {123, 0, 0, 0, 0};
+  ASSERT_NO_FATAL_FAILURE(StartConnected(state));
+  const std::vector<std::string> relayBefore = RelayTexts(Main(), 1);
+  const std::string valueBefore = Text(Main().Value1Field->Handle);
+  const float heldBefore = Main().HeldValue1;
+  ClearLog();
+  Sim().SetFault(58, sim::Fault{sim::FaultKind::Negative, {}});
+  SetFocus(Main().FormatBox->Handle);
+  platform::PressKey(VK_DOWN);  // from "00.0" to "0.00"
+  EXPECT_EQ(Codes(), (std::vector<int>{58})) << "nothing read after the refused write";
+  EXPECT_EQ(Main().CurrentFormat, 1);
+  EXPECT_EQ(Main().FormatBox->GetSelIndex(), 1) << "the box shows the converter's format";
+  EXPECT_EQ(Main().HeldValue1, heldBefore);
+  EXPECT_EQ(Text(Main().Value1Field->Handle), valueBefore);
+  EXPECT_EQ(RelayTexts(Main(), 1), relayBefore);
+  EXPECT_EQ(Sim().StateCopy().DisplayFormat, 1);
+
+  Sim().ClearFaults();
+  ClearLog();
+  TypeInto(Main().Relay1OnValueEdit->Handle, "50.0");
+  Click(GetDlgItem(MainHandle(), Relay1WriteId));
+  ASSERT_EQ(FramesOf(53).size(), 1u);
+  EXPECT_EQ(DataOf(FramesOf(53)[0])[0], 0xF4) << "500 counts at one decimal";
+  EXPECT_EQ(DataOf(FramesOf(53)[0])[1], 0x01);
 }
 
 }  // namespace

@@ -32,11 +32,16 @@ class EditTest : public ::testing::Test {
   ControlHost host;
 };
 
-TEST_F(EditTest, TypingNotifiesEachChangeButSettingTheTextDoesNot) {
+TEST_F(EditTest, TypingNotifiesEachChangeAndSettingTheTextOnlyEnChange) {
+  HWND multi = AddEdit(WS_TABSTOP | ES_MULTILINE);
+  SetWindowTextA(multi, "1\r\n2");
+  EXPECT_TRUE(host.Notices().empty()) << "a multi-line field's WM_SETTEXT sends nothing";
   HWND edit = AddEdit();
   SetWindowTextA(edit, "12.5");
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("7"));
-  EXPECT_TRUE(host.Notices().empty()) << "WM_SETTEXT sends no EN_CHANGE";
+  EXPECT_EQ(host.CodesFrom(edit), (std::vector<WORD>{EN_CHANGE, EN_CHANGE}))
+      << "a single-line field's WM_SETTEXT sends EN_CHANGE";
+  host.ClearNotices();
   EXPECT_EQ(SendMessageA(edit, EM_GETMODIFY, 0, 0), FALSE);
   SendMessageA(edit, EM_SETSEL, 1, 1);
   host.Type("42");

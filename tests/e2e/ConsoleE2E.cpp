@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <signal.h>
+
 #include <bit>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -18,6 +21,7 @@
 #include "conversions/SensorModel.h"
 #include "link/PortNameList.h"
 #include "simulator/Simulator.h"
+#include "tests/e2e/ChildProcess.h"
 #include "tests/e2e/XvfbSession.h"
 
 namespace {
@@ -39,6 +43,7 @@ constexpr Box FirmwareField = {140, 35, 120, 20};
 constexpr Box Input1Field = {620, 165, 80, 20};
 constexpr Box RangeButton = {268, 165, 32, 24};
 constexpr Box ReadBox = {530, 330, 90, 20};
+constexpr Box StatusBarBox = {2, 529, 715, 18};
 
 bool IsDark(std::uint32_t rgb) {
   return ((rgb >> 16) & 0xFF) < 96 && ((rgb >> 8) & 0xFF) < 96 && (rgb & 0xFF) < 96;
@@ -272,5 +277,101 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogCase{"User", 5, true, "U\xC5\xBEivatelsk\xC3\xA1 linearizace",
                                  "console-user-dialog.png"}),
     [](const auto& info) { return info.param.Name; });
+
+// A technician's bench: the console first, the converter plugged in afterwards, live reading,
+// the converter's line lost (the simulator program killed) and back. The simulator is the real
+// program here, so the console must tell the process at the line's far end from a holder.
+TEST_F(ConsoleE2E, APortThatAppearsIsPickedReadLiveLostGreyedAndResumed) {
+  const std::string log = Runtime + "/frames.log";
+  Console = Session->Launch({ZAVIX_CONFIG_PATH, "--log", log}, {{"XDG_RUNTIME_DIR", Runtime}});
+  ASSERT_NE(Console, nullptr);
+  auto found = Session->FindWindow("ZAVIX Config");
+  ASSERT_TRUE(found) << "the console's window did not appear";
+  Main = *found;
+  auto startSimulator = [&] {
+    auto sim = e2e::ChildProcess::Start({ZAVIX_SIM_PATH, "--name", PortName, "--quiet"},
+                                        {{"XDG_RUNTIME_DIR", Runtime}});
+    EXPECT_TRUE(sim && sim->WaitForOutput("port " + std::string(PortName), 10000));
+    return sim;
+  };
+  auto simulator = startSimulator();
+  ASSERT_TRUE(simulator);
+
+  // The port appeared after the console started: opening the list reads it.
+  ASSERT_NO_FATAL_FAILURE(PickSimulatorPort());
+  auto before = CaptureMain();
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(WaitForChange(
+      FirmwareField, std::vector<std::uint32_t>(Region(*before, FirmwareField).size(), 0xC0C0C0)))
+      << "the converter was not read";
+  ASSERT_TRUE(Session->Click(Main, ReadBox.X + 6, ReadBox.CentreY()));
+  auto reading = CaptureMain();
+  ASSERT_TRUE(reading);
+  ASSERT_TRUE(WaitForChange(Input1Field, Region(*reading, Input1Field)))
+      << "the live values do not move";
+  reading = CaptureMain();
+  ASSERT_TRUE(reading);
+  EXPECT_GT(DarkPixels(*reading, StatusBarBox), 0) << "the status bar says nothing";
+  EXPECT_GT(DarkPixels(*reading, Input1Field), 0);
+  EXPECT_TRUE(Session->Screenshot(Main, XvfbSession::ArtifactsDir() + "/status-1-reading.png"));
+
+  // The line is lost (the simulator ended as kill ends it, and its port with it): the values turn
+  // grey (no dark pixel left), the status bar changes.
+  kill(simulator->Pid(), SIGTERM);
+  simulator->WaitForExit(5000);
+  std::optional<Surface> lost;
+  for (int i = 0; i < 50; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    lost = CaptureMain();
+    if (lost && DarkPixels(*lost, Input1Field) == 0) break;
+  }
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(DarkPixels(*lost, Input1Field), 0) << "the old value is not greyed";
+  int grey = 0;
+  for (std::uint32_t p : Region(*lost, Input1Field)) grey += (p & 0xFFFFFF) == 0x808080 ? 1 : 0;
+  EXPECT_GT(grey, 0) << "the old value is no longer shown at all";
+  EXPECT_NE(Region(*lost, StatusBarBox), Region(*reading, StatusBarBox));
+  EXPECT_TRUE(Session->Screenshot(Main, XvfbSession::ArtifactsDir() + "/status-2-lost.png"));
+
+  // The same converter comes back on the same name: reading goes on by itself.
+  simulator = startSimulator();
+  ASSERT_TRUE(simulator);
+  std::optional<Surface> resumed;
+  for (int i = 0; i < 50; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    resumed = CaptureMain();
+    if (resumed && DarkPixels(*resumed, Input1Field) > 0) break;
+  }
+  ASSERT_TRUE(resumed);
+  EXPECT_GT(DarkPixels(*resumed, Input1Field), 0) << "reading did not resume";
+  EXPECT_NE(Region(*resumed, StatusBarBox), Region(*lost, StatusBarBox));
+  EXPECT_TRUE(Session->Screenshot(Main, XvfbSession::ArtifactsDir() + "/status-3-resumed.png"));
+
+  // The frame log shows the reconnection: identify and serial number, then values answered.
+  std::ifstream file(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  std::size_t reopen = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find(" -> ReadSerialNumber") != std::string::npos) reopen = i;
+  }
+  bool answered = false;
+  for (std::size_t i = reopen; i < lines.size(); ++i) {
+    answered = answered || lines[i].find(" <- ReadInput1Raw 06 04 ") != std::string::npos;
+  }
+  EXPECT_GT(reopen, 0u);
+  EXPECT_TRUE(answered) << "no live value answered after the converter came back";
+}
+
+TEST(ConsoleCommandLine, HelpAndVersionPrintWithoutAWindowAndBadOptionsExitTwo) {
+  const e2e::ToolResult help = e2e::RunTool({ZAVIX_CONFIG_PATH, "--help"}, {});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_NE(help.Output.find("Usage: zavix-config"), std::string::npos) << help.Output;
+  const e2e::ToolResult version = e2e::RunTool({ZAVIX_CONFIG_PATH, "--version"}, {});
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Output.rfind("zavix-config ", 0), 0u) << version.Output;
+  EXPECT_EQ(e2e::RunTool({ZAVIX_CONFIG_PATH, "--colour"}, {}).ExitCode, 2);
+  EXPECT_EQ(e2e::RunTool({ZAVIX_CONFIG_PATH, "--port"}, {}).ExitCode, 2);
+}
 
 }  // namespace

@@ -43,8 +43,8 @@ class HiDpiE2E : public ::testing::Test {
     Runtime = pattern;
     setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 1);
     std::string error;
-    // Room for the window at twice its size.
-    Session = XvfbSession::Start(1920, 1200, &error);
+    // Room for the window at twice its size, its status bar included.
+    Session = XvfbSession::Start(1920, 1440, &error);
     ASSERT_NE(Session, nullptr) << error;
     sim::SimulatorOptions options;
     options.Name = PortName;

@@ -36,7 +36,7 @@ class XvfbSession {
   XvfbSession& operator=(const XvfbSession&) = delete;
 
   int DisplayNumber() const { return number_; }
-  std::string DisplayName() const { return ":" + std::to_string(number_); }
+  std::string DisplayName() const { return std::string(1, ':').append(std::to_string(number_)); }
   pid_t ServerPid() const { return server_->Pid(); }
 
   // A program on this display (DISPLAY set, plus `environment`); the session ends it too.

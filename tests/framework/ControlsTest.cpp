@@ -425,6 +425,34 @@ TEST_F(ControlsTest, AMultipleSelectionListTransfersASelectionRecord) {
   EXPECT_EQ(record.Selection.Items, nullptr) << "the last record released, none stored";
 }
 
+// A record left at its default: the multiple-selection default is nil, and a record still at the
+// single-selection default (-1) is never freed or read as a selection record.
+TEST_F(ControlsTest, AMultipleSelectionListTakesADefaultRecord) {
+  auto* list = new ListBox(Main, 1, 1, 100, 120, 1);
+  list->Attributes.Style = (list->Attributes.Style & ~LBS_SORT) | LBS_MULTIPLESEL;
+  ASSERT_TRUE(list->Create());
+  const StringList items{"a", "b", "c"};
+  ListTransferRecord multiple(true);
+  EXPECT_EQ(multiple.Selection.Items, nullptr);
+  ListTransferRecord single;
+  EXPECT_EQ(single.Selection.Index, -1);
+  for (ListTransferRecord* record : {&multiple, &single}) {
+    record->Strings = &items;
+    SendMessageA(list->Handle, LB_SETSEL, TRUE, 1);
+    list->Transfer(record, TransferSet);
+    EXPECT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(SendMessageA(list->Handle, LB_GETSELCOUNT, 0, 0), 0) << "no selection set";
+    SendMessageA(list->Handle, LB_SETSEL, TRUE, 2);
+    list->Transfer(record, TransferGet);
+    ASSERT_NE(record->Selection.Items, nullptr);
+    EXPECT_EQ(record->Selection.Items->Count, 1);
+    EXPECT_EQ(record->Selection.Items->Items()[0], 2);
+    SendMessageA(list->Handle, LB_SETSEL, FALSE, -1);
+    list->Transfer(record, TransferGet);  // releases the record it stored
+    EXPECT_EQ(record->Selection.Items, nullptr);
+  }
+}
+
 TEST_F(ControlsTest, ATextFieldIsReadWithinItsLimit) {
   auto* text = Made(new StaticText(Main, "old", 1, 1, 200, 20, 1, 4));
   char field[8] = {'w', 'x', 'y', 'z', 'q', 'q', 'q', '\0'};  // no zero within 4 bytes

@@ -139,14 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadRow{"Hexadecimal", "$1F", 31, 0.0f}, ReadRow{"Decimals", "4.2", 0, 4.2f},
                       ReadRow{"Empty", "", 0, 0.0f},
                       ReadRow{"BeyondInt32", "2147483648", 0, 2147483648.0f},
-                      ReadRow{"Half", "12.5", 0, 12.5f}, ReadRow{"Comma", "12,5", 0, 0.0f},
+                      ReadRow{"Half", "12.5", 0, 12.5f}, ReadRow{"Comma", "12,5", 0, 12.5f},
                       ReadRow{"Exponent", "1.5E+01", 0, 15.0f},
                       ReadRow{"Scientific", " 1.500000000E+00", 0, 1.5f},
                       // Only the first 15 characters are read as an integer.
                       ReadRow{"SixteenDigits", "1234567890123456", 0, 1234567890123456.0f},
                       ReadRow{"FifteenAndLetter", "000000000000042x", 42, 0.0f},
                       // Beyond the float range a text reads as 0.0, as any non-number does.
-                      ReadRow{"BeyondFloat", "1e39", 0, 0.0f}),
+                      ReadRow{"BeyondFloat", "1e39", 0, 0.0f},
+                      // What the fields show for non-finite values reads back as them.
+                      ReadRow{"MinusInfinity", "-Inf", 0, -INFINITY}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NumericFieldsTest, ScaledReadsMultiplyByTenPerShift) {

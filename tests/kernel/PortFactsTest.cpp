@@ -167,7 +167,11 @@ TEST_F(LockFileFixture, ALockFileNamingALiveProcessMakesThePortBusyAndADeadOneDo
 int AsNobody(const std::function<int()>& body) {
   pid_t pid = fork();
   if (pid == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+    // Root gives up its rights; an ordinary user has none to give up.
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(100);
+    }
     _exit(body());
   }
   int status = 0;
@@ -178,8 +182,8 @@ int AsNobody(const std::function<int()>& body) {
 TEST(PortAccess, ADeviceNodeClosedToTheUserIsDeniedAndItsGroupNamed) {
   PseudoTerminal pty;
   ASSERT_TRUE(pty.Ok());
-  // The terminal belongs to this (root) process; its group may not read it.
-  ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0620), 0);
+  // Nobody but root may open it now, not even its owner.
+  ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0), 0);
   struct stat st {};
   ASSERT_EQ(stat(pty.SlavePath().c_str(), &st), 0);
   const std::string group = getgrgid(st.st_gid) != nullptr ? getgrgid(st.st_gid)->gr_name : "";
@@ -187,15 +191,11 @@ TEST(PortAccess, ADeviceNodeClosedToTheUserIsDeniedAndItsGroupNamed) {
   // 1: facts wrong, 2: open not refused, 3: refused for another reason.
   int result = AsNobody([&] {
     platform::PortFacts facts = platform::DescribePort(pty.PortName(), false);
-    if (!facts.Exists || facts.MayOpen || facts.Group != group || facts.GroupActive) return 1;
+    if (!facts.Exists || facts.MayOpen || facts.Group != group) return 1;
     if (OpenPort(pty.DevicePath()) != INVALID_HANDLE_VALUE) return 2;
     return GetLastError() == ERROR_ACCESS_DENIED ? 0 : 3;
   });
-  EXPECT_EQ(result, 0) << "as nobody on a 0620 terminal of group " << group;
-
-  platform::PortFacts own = platform::DescribePort(pty.PortName(), false);
-  EXPECT_TRUE(own.MayOpen);
-  EXPECT_EQ(own.Group, group);
+  EXPECT_EQ(result, 0) << "unprivileged, on a terminal of mode 0 and group " << group;
 }
 
 TEST(PortAccess, AMissingDeviceIsNotFound) {

@@ -12,6 +12,7 @@ namespace testing_pty {
 // A request frame as the link must send it: start, code, length, data, checksum.
 inline Bytes RequestFrame(std::uint8_t code, const Bytes& data = {}) {
   Bytes f = {0x01, code, static_cast<std::uint8_t>(data.size())};
+  f.reserve(data.size() + 4);
   f.insert(f.end(), data.begin(), data.end());
   unsigned sum = 0;
   for (std::uint8_t b : f) sum += b;
@@ -22,6 +23,7 @@ inline Bytes RequestFrame(std::uint8_t code, const Bytes& data = {}) {
 // A positive reply carrying data, with its checksum.
 inline Bytes AckFrame(const Bytes& data) {
   Bytes f = {0x06, static_cast<std::uint8_t>(data.size())};
+  f.reserve(data.size() + 3);
   f.insert(f.end(), data.begin(), data.end());
   unsigned sum = 0;
   for (std::uint8_t b : f) sum += b;

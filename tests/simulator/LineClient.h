@@ -30,6 +30,7 @@ inline uint8_t SumComplement(const Bytes& bytes) {
 
 inline Bytes RequestFrame(uint8_t code, const Bytes& data = {}) {
   Bytes frame{0x01, code, static_cast<uint8_t>(data.size())};
+  frame.reserve(data.size() + 4);
   frame.insert(frame.end(), data.begin(), data.end());
   frame.push_back(SumComplement(frame));
   return frame;
@@ -37,6 +38,7 @@ inline Bytes RequestFrame(uint8_t code, const Bytes& data = {}) {
 
 inline Bytes ReplyFrame(const Bytes& data) {
   Bytes frame{0x06, static_cast<uint8_t>(data.size())};
+  frame.reserve(data.size() + 3);
   frame.insert(frame.end(), data.begin(), data.end());
   frame.push_back(SumComplement(frame));
   return frame;
