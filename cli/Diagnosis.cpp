@@ -5,7 +5,7 @@
 
 #include "cli/Output.h"
 #include "link/ConverterReading.h"
-#include "platform/gdi/CodePage1250.h"
+#include "link/WireText.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ std::string VerdictText(const LineDiagnosis& d) {
              "bit/s, 8 data bits, no parity) or noise on the line";
     case LineVerdict::OtherFamily:
       return "a converter answers, but of another family (\"" +
-             Printable(platform::Utf8FromCp1250(d.Family)) +
+             Printable(Utf8FromWireText(d.Family)) +
              "\"); this tool works with ZAVIX converters only";
     case LineVerdict::Good:
       return "a ZAVIX converter answers";

@@ -12,7 +12,7 @@
 #include "conversions/NumberText.h"
 #include "conversions/SensorCatalogue.h"
 #include "link/DeviceLink.h"
-#include "platform/gdi/CodePage1250.h"
+#include "link/WireText.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -248,7 +248,7 @@ Json ToJson(const ConverterDocument& d) {
   j["time"] = d.Time;
 
   Json identity = Json::object();
-  if (d.Family) identity["family"] = platform::Utf8FromCp1250(*d.Family);
+  if (d.Family) identity["family"] = Utf8FromWireText(*d.Family);
   if (r.FirmwareVersion) {
     identity["firmware"] = VersionText(*r.FirmwareVersion);
     identity["firmware_word"] = *r.FirmwareVersion;
@@ -259,10 +259,10 @@ Json ToJson(const ConverterDocument& d) {
   Json fitting = Json::object();
   if (r.InputWiring)
     fitting["input_wiring"] =
-        CodeAndName(*r.InputWiring, platform::Utf8FromCp1250(InputWiringName(*r.InputWiring)));
+        CodeAndName(*r.InputWiring, Utf8FromWireText(InputWiringName(*r.InputWiring)));
   if (r.OutputConfig)
     fitting["output_config"] =
-        CodeAndName(*r.OutputConfig, platform::Utf8FromCp1250(OutputConfigName(*r.OutputConfig)));
+        CodeAndName(*r.OutputConfig, Utf8FromWireText(OutputConfigName(*r.OutputConfig)));
   j["fitting"] = fitting;
 
   Json settings = Json::object();

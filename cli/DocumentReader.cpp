@@ -10,7 +10,7 @@
 
 #include "cli/Document.h"
 #include "cli/Files.h"
-#include "platform/gdi/CodePage1250.h"
+#include "link/WireText.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -157,7 +157,7 @@ ConverterDocument RawValues(const Json& root) {
     Object(*identity, "identity");
     if (const Json* family = Find(*identity, "family")) {
       if (!family->is_string()) Refuse("identity.family must be a text");
-      std::string bytes = platform::Cp1250FromUtf8(family->get<std::string>());
+      std::string bytes = WireTextFromUtf8(family->get<std::string>());
       if (bytes.size() > 8 || bytes.find('\0') != std::string::npos)
         Refuse("identity.family must be at most 8 characters");
       d.Family = bytes;

@@ -7,7 +7,7 @@
 #include "cli/Output.h"
 #include "cli/PortReport.h"
 #include "link/ConverterReading.h"
-#include "platform/gdi/CodePage1250.h"
+#include "link/WireText.h"
 
 int OpenSession(Session& session) {
   if (!session.Link.Open(session.Port.c_str())) {
@@ -30,7 +30,7 @@ int OpenSession(Session& session) {
   session.Family = identity;
   if (!IsCompatibleFamily(identity)) {
     Say(session.Port, "the converter is of another family (\"" +
-                          Printable(platform::Utf8FromCp1250(session.Family)) +
+                          Printable(Utf8FromWireText(session.Family)) +
                           "\"); this tool works with ZAVIX converters only");
     session.Link.Close();
     return ExitOtherFamily;
