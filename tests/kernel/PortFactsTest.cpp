@@ -53,7 +53,7 @@ class OtherProcess {
   }
   // Waits until the process runs "sleep" (the shell has done its redirections).
   bool WaitUntilRunning() const {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 2000; ++i) {  // up to 10 s on a loaded machine
       std::ifstream comm("/proc/" + std::to_string(pid_) + "/comm");
       std::string name;
       if (std::getline(comm, name) && name == "sleep") return true;
