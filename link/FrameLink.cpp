@@ -37,7 +37,7 @@ void FrameLink::Free() {
 
 bool FrameLink::Open(const char* name) {
   if (name == nullptr || name[0] == 0) return false;
-  // Linux names outgrow the classic 11 characters (ttyUSB10, pts/12, virtual ports), so the
+  // Linux names outgrow the classic 11 characters (ttyUSB10, virtual ports), so the
   // path is built whole rather than in a fixed 15-character buffer.
   std::string path = std::string("\\\\.\\") + name;
   return Port->Open(path.c_str());

@@ -49,7 +49,7 @@ class FrameLink {
   virtual void Done();  // closes the port
   void Free();
 
-  // Opens the port of that name ("COM3", "ttyUSB10", "pts/12") as the device path "\\.\name".
+  // Opens the port of that name ("COM3", "ttyUSB10", "SIM1") as the device path "\\.\name".
   // An empty name fails at once and leaves an open port open.
   bool Open(const char* name);
   void Close();

@@ -303,7 +303,7 @@ TEST(FrameLinkOpen, NamesLongOrShortOpenAndAnEmptyNameChangesNothing) {
   EXPECT_FALSE(link.Open(""));
   EXPECT_FALSE(link.Open(nullptr));
   EXPECT_FALSE(link.Port->IsOpen());
-  ASSERT_TRUE(link.Open(peer.PortName().c_str())) << "a sub-folder name such as pts/12";
+  ASSERT_TRUE(link.Open(peer.PortName().c_str())) << "a virtual port";
   EXPECT_FALSE(link.Open("")) << "an empty name fails";
   EXPECT_TRUE(link.Port->IsOpen()) << "and leaves the open port open";
   peer.Reply(AckFrame({0x02}));
