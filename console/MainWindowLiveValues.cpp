@@ -24,14 +24,23 @@ bool IsMarker(float value) {
 }  // namespace
 
 void MainWindow::ReadInternalValues() {
+  // Once the converter does not answer, or the line drowns in noise, every further read would
+  // cost its whole reply window while the window cannot answer a key; the next tick tries
+  // again.
+  bool answering = true;
+  const auto read = [&](bool good) {
+    const LinkFailure why = Link->LastFailure();
+    answering = good || (why != LinkFailure::NoReply && why != LinkFailure::Noise);
+    return good;
+  };
   uint32_t raw = 0;
-  if (Link->ReadInput1Raw(raw)) ShowInputValue(Input1Fault, Input1Field, raw);
-  if (Link->ReadInput2Raw(raw)) ShowInputValue(Input2Fault, Input2Field, raw);
-  if (Link->ReadValue1(raw)) {
+  if (read(Link->ReadInput1Raw(raw))) ShowInputValue(Input1Fault, Input1Field, raw);
+  if (answering && read(Link->ReadInput2Raw(raw))) ShowInputValue(Input2Fault, Input2Field, raw);
+  if (answering && read(Link->ReadValue1(raw))) {
     HeldValue1 = std::bit_cast<float>(raw);
     ShowComputedValue(Value1Fault, Value1Field, raw);
   }
-  if (Link->ReadValue2(raw)) {
+  if (answering && read(Link->ReadValue2(raw))) {
     HeldValue2 = std::bit_cast<float>(raw);
     ShowComputedValue(Value2Fault, Value2Field, raw);
   }

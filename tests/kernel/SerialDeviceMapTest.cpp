@@ -225,8 +225,8 @@ TEST_F(DeviceMapFixture, ALinkNamedLikeADevEntryIsNeitherListedNorOpened) {
   EXPECT_EQ(ReadMap(), expected);
   for (const std::string& name : clashing) {
     std::string path = "\\\\.\\" + name;
-    HANDLE port = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE port = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     EXPECT_EQ(port, INVALID_HANDLE_VALUE) << name << " opened /dev/" << name;
     if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
   }
@@ -236,8 +236,8 @@ TEST_F(DeviceMapFixture, ALinkNamedLikeADevEntryIsNeitherListedNorOpened) {
 TEST_F(DeviceMapFixture, AHardwarePortOpensOnlyAsTheDeviceSysfsNames) {
   struct stat ptmx {};
   ASSERT_EQ(stat("/dev/ptmx", &ptmx), 0);
-  const std::string own = std::to_string(major(ptmx.st_rdev)) + ":" +
-                          std::to_string(minor(ptmx.st_rdev));
+  const std::string own =
+      std::to_string(major(ptmx.st_rdev)) + ":" + std::to_string(minor(ptmx.st_rdev));
   struct Row {
     const char* what;
     const char* dev;  // the sysfs dev file, or none

@@ -1,6 +1,6 @@
 // The per-user ports directory: where it is, how it is made, and when it is not used.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
