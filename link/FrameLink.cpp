@@ -50,6 +50,9 @@ bool FrameLink::Open(const char* name) {
   // Linux names outgrow the classic 11 characters (ttyUSB10, virtual ports), so the
   // path is built whole rather than in a fixed 15-character buffer.
   std::string path = std::string("\\\\.\\") + name;
+  // A late reply of the port given up cannot reach the one opened now.
+  GuardUntil = {};
+  LateReplyPossible = false;
   return Port->Open(path.c_str());
 }
 
@@ -132,8 +135,8 @@ bool FrameLink::Fail(LinkFailure why) {
 }
 
 // Step 1: skips whatever precedes ACK or NAK (line noise, the rest of an earlier reply). False
-// when the line falls silent for a read time-out (no purge: nothing is left to throw away) or
-// when the noise outlasts the hunt's bounds (purged).
+// when the reply window closes on a silent line (no purge: nothing is left to throw away) or
+// when the noise lasts to the window's end or past the drop bound (purged).
 bool FrameLink::HuntReplyStart() {
   for (int dropped = 0;; ++dropped) {
     // A byte that came by the deadline is still taken, however late it is looked at.

@@ -15,11 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "link/DeviceLink.h"
+#include "tests/link/EveryCommand.h"
 
 namespace {
 
@@ -160,50 +160,11 @@ double MillisecondsSince(Clock::time_point start) {
 
 // Every command, reads and writes, once; answers how many failed and the slowest exchange.
 int EveryCommand(DeviceLink& link, double& slowestMs, const char*& slowest) {
-  std::uint16_t word = 0;
-  std::int32_t serial = 0;
-  std::uint8_t byte = 0;
-  std::int16_t counts = 0;
-  std::uint32_t bits = 0;
-  float real = 0;
-  LinearizationTable table;
-  RelaySettings relay;
-  struct Step {
-    const char* Name;
-    std::function<bool()> Run;
-  };
-  const Step steps[] = {
-      {"Identify", [&] { return link.Identify() != nullptr; }},
-      {"ReadFirmwareVersion", [&] { return link.ReadFirmwareVersion(word); }},
-      {"ReadSerialNumber", [&] { return link.ReadSerialNumber(serial); }},
-      {"ReadInput1Raw", [&] { return link.ReadInput1Raw(bits); }},
-      {"ReadInput2Raw", [&] { return link.ReadInput2Raw(bits); }},
-      {"ReadValue1", [&] { return link.ReadValue1(bits); }},
-      {"ReadValue2", [&] { return link.ReadValue2(bits); }},
-      {"ResetMemoryMax", [&] { return link.ResetMemoryMax(counts); }},
-      {"ResetMemoryMin", [&] { return link.ResetMemoryMin(counts); }},
-      {"ReadInputWiring", [&] { return link.ReadInputWiring(byte); }},
-      {"ReadOutputConfig", [&] { return link.ReadOutputConfig(byte); }},
-      {"WriteMeasureLow", [&] { return link.WriteMeasureLow(20.5f); }},
-      {"ReadMeasureHigh", [&] { return link.ReadMeasureHigh(real); }},
-      {"ReadLinTable", [&] { return link.ReadLinTable(table); }},
-      {"WriteLinTable", [&] { return link.WriteLinTable(table); }},
-      {"WriteLinDegree", [&] { return link.WriteLinDegree(5); }},
-      {"ReadRelay1", [&] { return link.ReadRelay1(relay); }},
-      {"WriteRelay2", [&] { return link.WriteRelay2(relay); }},
-      {"WriteDisplayLow", [&] { return link.WriteDisplayLow(-1000); }},
-      {"WriteDisplayHigh", [&] { return link.WriteDisplayHigh(9000); }},
-      {"WriteFilter", [&] { return link.WriteFilter(7); }},
-      {"WriteDisplayFormat", [&] { return link.WriteDisplayFormat(1); }},
-      {"WriteMeasureMode", [&] { return link.WriteMeasureMode(1); }},
-      {"WriteDisplayMode", [&] { return link.WriteDisplayMode(1); }},
-      {"WriteParamLock", [&] { return link.WriteParamLock(0); }},
-  };
   int failed = 0;
   slowestMs = 0;
-  for (const Step& step : steps) {
+  for (const testing_sim::CommandStep& step : testing_sim::EveryCommand()) {
     auto start = Clock::now();
-    if (!step.Run()) ++failed;
+    if (!step.Run(link)) ++failed;
     double ms = MillisecondsSince(start);
     if (ms > slowestMs) {
       slowestMs = ms;

@@ -7,9 +7,9 @@
 #include <bit>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 
+#include "tests/link/EveryCommand.h"
 #include "tests/link/SimulatorProcess.h"
 
 namespace {
@@ -31,64 +31,11 @@ std::string Word(float f) {
 TEST_F(LineTiming, EveryCommandSucceedsWithATurnaroundOf170Ms) {
   Start({"--baud", "9600", "--turnaround", "170", "--wiring", "2", "--lin-degree", "5"});
   ASSERT_TRUE(link_.Open(port_.c_str()));
-  std::uint16_t word = 0;
-  std::int32_t serial = 0;
-  std::uint8_t byte = 0;
-  std::int16_t counts = 0;
-  std::uint32_t bits = 0;
-  float real = 0;
-  LinearizationTable table;
-  RelaySettings relay;
-  struct Step {
-    const char* what;
-    std::function<bool()> run;
-  };
-  const Step steps[] = {
-      {"Identify", [&] { return link_.Identify() != nullptr; }},
-      {"ReadFirmwareVersion", [&] { return link_.ReadFirmwareVersion(word); }},
-      {"ReadSerialNumber", [&] { return link_.ReadSerialNumber(serial); }},
-      {"ReadInput1Raw", [&] { return link_.ReadInput1Raw(bits); }},
-      {"ReadInput2Raw", [&] { return link_.ReadInput2Raw(bits); }},
-      {"ReadValue1", [&] { return link_.ReadValue1(bits); }},
-      {"ReadValue2", [&] { return link_.ReadValue2(bits); }},
-      {"ReadMemoryMax", [&] { return link_.ReadMemoryMax(counts); }},
-      {"ResetMemoryMax", [&] { return link_.ResetMemoryMax(counts); }},
-      {"ReadMemoryMin", [&] { return link_.ReadMemoryMin(counts); }},
-      {"ResetMemoryMin", [&] { return link_.ResetMemoryMin(counts); }},
-      {"ReadInputWiring", [&] { return link_.ReadInputWiring(byte); }},
-      {"ReadOutputConfig", [&] { return link_.ReadOutputConfig(byte); }},
-      {"WriteMeasureLow", [&] { return link_.WriteMeasureLow(20.5f); }},
-      {"ReadMeasureLow", [&] { return link_.ReadMeasureLow(real); }},
-      {"WriteMeasureHigh", [&] { return link_.WriteMeasureHigh(380.25f); }},
-      {"ReadMeasureHigh", [&] { return link_.ReadMeasureHigh(real); }},
-      {"ReadLinTable", [&] { return link_.ReadLinTable(table); }},
-      {"WriteLinTable", [&] { return link_.WriteLinTable(table); }},
-      {"WriteLinDegree", [&] { return link_.WriteLinDegree(5); }},
-      {"ReadLinDegree", [&] { return link_.ReadLinDegree(byte); }},
-      {"ReadRelay1", [&] { return link_.ReadRelay1(relay); }},
-      {"WriteRelay1", [&] { return link_.WriteRelay1(relay); }},
-      {"ReadRelay2", [&] { return link_.ReadRelay2(relay); }},
-      {"WriteRelay2", [&] { return link_.WriteRelay2(relay); }},
-      {"WriteDisplayLow", [&] { return link_.WriteDisplayLow(-1000); }},
-      {"ReadDisplayLow", [&] { return link_.ReadDisplayLow(counts); }},
-      {"WriteDisplayHigh", [&] { return link_.WriteDisplayHigh(9000); }},
-      {"ReadDisplayHigh", [&] { return link_.ReadDisplayHigh(counts); }},
-      {"WriteFilter", [&] { return link_.WriteFilter(7); }},
-      {"ReadFilter", [&] { return link_.ReadFilter(word); }},
-      {"WriteDisplayFormat", [&] { return link_.WriteDisplayFormat(2); }},
-      {"ReadDisplayFormat", [&] { return link_.ReadDisplayFormat(byte); }},
-      {"WriteMeasureMode", [&] { return link_.WriteMeasureMode(3); }},
-      {"ReadMeasureMode", [&] { return link_.ReadMeasureMode(byte); }},
-      {"WriteDisplayMode", [&] { return link_.WriteDisplayMode(2); }},
-      {"ReadDisplayMode", [&] { return link_.ReadDisplayMode(byte); }},
-      {"WriteParamLock", [&] { return link_.WriteParamLock(1); }},
-      {"ReadParamLock", [&] { return link_.ReadParamLock(byte); }},
-  };
-  for (const Step& step : steps) {
-    EXPECT_TRUE(step.run()) << step.what << " failed: reason "
-                            << static_cast<int>(link_.LastFailure());
+  // Each read after a write checks that the write reached the converter.
+  for (const testing_sim::CommandStep& step : testing_sim::EveryCommand()) {
+    EXPECT_TRUE(step.Run(link_)) << step.Name << " failed: reason "
+                                 << static_cast<int>(link_.LastFailure());
   }
-  EXPECT_EQ(byte, 1) << "the last read is of the last write";
 }
 
 // A converter that starts its reply 215 ms after a 4-byte request has ended misses the window
