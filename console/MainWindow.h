@@ -15,6 +15,10 @@ class NumericEdit;
 class DeviceLink;
 class SensorCatalogue;
 struct RelaySettings;
+struct WiringReading;
+struct MemoryReading;
+struct LiveReading;
+struct RelayReading;
 
 // Control ids the main window acts on.
 inline constexpr UINT PortSelectorId = 101;
@@ -106,10 +110,11 @@ class MainWindow : public Window {
   // ---- connect and read-all ----
   void Connect();
   void ReadAll();
-  void ApplyInputWiring(uint8_t code);
+  void ApplyInputWiring(uint8_t code, const WiringReading& reading);
 
   // ---- live values ----
   void ReadInternalValues();
+  void ShowInternalValues(const LiveReading& reading);
   void ShowInputValue(uint32_t bit, ValueField* field, uint32_t raw);
   void ShowComputedValue(uint32_t bit, ValueField* field, uint32_t raw);
   void ColourValueField(WindowMessage& msg);
@@ -118,8 +123,10 @@ class MainWindow : public Window {
 
   // ---- memory and relays ----
   void ReadMemory();
+  void ShowMemory(const MemoryReading& reading);
   void ResetMemory();
   void ReadRelays();
+  void ShowRelays(const RelayReading& reading);
   void ShowRelay(int relay, const RelaySettings& settings);
   void WriteRelaySettings(int relay);
 

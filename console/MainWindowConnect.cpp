@@ -11,13 +11,12 @@
 #include "framework/CheckBox.h"
 #include "framework/ComboBox.h"
 #include "framework/ValueField.h"
+#include "link/ConverterReading.h"
 #include "link/DeviceLink.h"
 #include "link/PortComboBox.h"
 
 namespace {
 
-// The family name the console accepts, compared with its terminating zero.
-constexpr char CompatibleFamily[] = "ZAVIX";
 constexpr const char* IncompatibleText =
     "P\xF8"
     "evodn\xEDk nen\xED kompatibiln\xED s t\xEDmto n\xE1stroj"
@@ -50,7 +49,7 @@ void MainWindow::Connect() {
     } else {
       // The text lives in the link's frame buffer until the next transfer: keep a copy.
       const std::string text = identity;
-      if (std::memcmp(text.c_str(), CompatibleFamily, sizeof CompatibleFamily) == 0) {
+      if (IsCompatibleFamily(text.c_str())) {
         ConverterField->SetText(text.c_str());
         ReadAll();
         return;
@@ -64,70 +63,62 @@ void MainWindow::Connect() {
   SerialNumberField->Clear();
 }
 
+// The reads come from the shared read-all, in its order; the fields are filled from them as the
+// console has always filled them, the display format first taking effect for the groups after it.
 void MainWindow::ReadAll() {
-  uint16_t version = 0;
-  if (Link->ReadFirmwareVersion(version)) FirmwareField->ShowVersion(version);
-  int32_t serial = 0;
-  if (Link->ReadSerialNumber(serial)) SerialNumberField->SetInteger(serial);
-  uint8_t wiring = 0;
-  if (Link->ReadInputWiring(wiring)) ApplyInputWiring(wiring);
-  uint8_t outputs = 0;
-  if (Link->ReadOutputConfig(outputs)) OutputsField->ShowOutputConfig(outputs);
-  uint16_t filter = 0;
+  const ConverterReading reading = ReadConverter(*Link);
+  if (reading.FirmwareVersion) FirmwareField->ShowVersion(*reading.FirmwareVersion);
+  if (reading.SerialNumber) SerialNumberField->SetInteger(*reading.SerialNumber);
+  if (reading.InputWiring) ApplyInputWiring(*reading.InputWiring, reading.Wiring);
+  if (reading.OutputConfig) OutputsField->ShowOutputConfig(*reading.OutputConfig);
   // A value above 30 matches no item and leaves the box without a selection.
-  if (Link->ReadFilter(filter)) FilterBox->SetSelIndex(filter <= 30 ? filter : -1);
-  uint8_t format = 0;
-  if (Link->ReadDisplayFormat(format)) CurrentFormat = format;
+  if (reading.Filter) FilterBox->SetSelIndex(*reading.Filter <= 30 ? *reading.Filter : -1);
+  if (reading.DisplayFormat) CurrentFormat = *reading.DisplayFormat;
   FormatBox->SetSelIndex(CurrentFormat <= 2 ? CurrentFormat : -1);
-  uint8_t lock = 0;
-  if (Link->ReadParamLock(lock)) ParametersCheck->SetCheck(1 - lock);
-  ReadMemory();
-  ReadInternalValues();
-  ReadRelays();
+  if (reading.ParamLock) ParametersCheck->SetCheck(1 - *reading.ParamLock);
+  ShowMemory(reading.Memory);
+  ShowInternalValues(reading.Live);
+  ShowRelays(reading.Relays);
 }
 
-void MainWindow::ApplyInputWiring(uint8_t code) {
+void MainWindow::ApplyInputWiring(uint8_t code, const WiringReading& reading) {
   InputsField->ShowInputWiring(code);
   SensorTypeBox->ClearList();
   SensorTypeBox->AddString(NoLinearizationText);
-  uint8_t degree = 0;
-  if (code <= 3) {
+  if (IsResistanceWiring(code)) {
     for (const SensorModel* model : *Catalogue) SensorTypeBox->AddString(model->ModelName);
     SensorTypeBox->AddString(UserLinearizationText);
-    if (Link->ReadLinDegree(degree)) {
+    if (reading.LinDegree) {
+      const uint8_t degree = *reading.LinDegree;
       if (degree == 0) {
         SensorTypeBox->SetSelIndex(0);
+      } else if (reading.LinTable) {
+        const SensorModel* model = MatchSensorModel(*Catalogue, *reading.LinTable, degree);
+        if (model != nullptr) {
+          SensorTypeBox->SetText(model->ModelName);
+        } else {
+          SensorTypeBox->SetSelIndex(static_cast<int>(SensorTypeBox->GetCount()) - 1);
+        }
       } else {
-        LinearizationTable table;
         // Without the converter's table there is nothing to recognise: the box then offers no
         // choice rather than claim a model or a user polynomial it cannot show.
-        if (Link->ReadLinTable(table)) {
-          const SensorModel* model = MatchSensorModel(*Catalogue, table, degree);
-          if (model != nullptr) {
-            SensorTypeBox->SetText(model->ModelName);
-          } else {
-            SensorTypeBox->SetSelIndex(static_cast<int>(SensorTypeBox->GetCount()) - 1);
-          }
-        } else {
-          SensorTypeBox->SetSelIndex(-1);
-        }
+        SensorTypeBox->SetSelIndex(-1);
       }
     }
   } else {
-    SensorTypeBox->SetSelIndex(Link->ReadLinDegree(degree) && degree == 0 ? 0 : -1);
+    SensorTypeBox->SetSelIndex(reading.LinDegree && *reading.LinDegree == 0 ? 0 : -1);
   }
 
-  if (code <= 1) {
+  if (IsSingleInputWiring(code)) {
     // A single input: both modes can only be "In1", and they are not read.
     MeasureModeBox->SetSelIndex(1);
     MeasureModeBox->Disable();
     DisplayModeBox->SetSelIndex(1);
     DisplayModeBox->Disable();
   } else {
-    uint8_t mode = 0;
-    MeasureModeBox->SetSelIndex(Link->ReadMeasureMode(mode) ? mode : -1);
+    MeasureModeBox->SetSelIndex(reading.MeasureMode ? *reading.MeasureMode : -1);
     MeasureModeBox->Enable();
-    DisplayModeBox->SetSelIndex(Link->ReadDisplayMode(mode) ? mode : -1);
+    DisplayModeBox->SetSelIndex(reading.DisplayMode ? *reading.DisplayMode : -1);
     DisplayModeBox->Enable();
   }
 }

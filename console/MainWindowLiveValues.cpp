@@ -9,6 +9,7 @@
 #include "framework/CheckBox.h"
 #include "framework/ComboBox.h"
 #include "framework/ValueField.h"
+#include "link/ConverterReading.h"
 #include "link/DeviceLink.h"
 
 namespace {
@@ -23,26 +24,18 @@ bool IsMarker(float value) {
 
 }  // namespace
 
-void MainWindow::ReadInternalValues() {
-  // Once the converter does not answer, or the line drowns in noise, every further read would
-  // cost its whole reply window while the window cannot answer a key; the next tick tries
-  // again.
-  bool answering = true;
-  const auto read = [&](bool good) {
-    const LinkFailure why = Link->LastFailure();
-    answering = good || (why != LinkFailure::NoReply && why != LinkFailure::Noise);
-    return good;
-  };
-  uint32_t raw = 0;
-  if (read(Link->ReadInput1Raw(raw))) ShowInputValue(Input1Fault, Input1Field, raw);
-  if (answering && read(Link->ReadInput2Raw(raw))) ShowInputValue(Input2Fault, Input2Field, raw);
-  if (answering && read(Link->ReadValue1(raw))) {
-    HeldValue1 = std::bit_cast<float>(raw);
-    ShowComputedValue(Value1Fault, Value1Field, raw);
+void MainWindow::ReadInternalValues() { ShowInternalValues(ReadLiveValues(*Link)); }
+
+void MainWindow::ShowInternalValues(const LiveReading& reading) {
+  if (reading.Input1Raw) ShowInputValue(Input1Fault, Input1Field, *reading.Input1Raw);
+  if (reading.Input2Raw) ShowInputValue(Input2Fault, Input2Field, *reading.Input2Raw);
+  if (reading.Value1) {
+    HeldValue1 = std::bit_cast<float>(*reading.Value1);
+    ShowComputedValue(Value1Fault, Value1Field, *reading.Value1);
   }
-  if (answering && read(Link->ReadValue2(raw))) {
-    HeldValue2 = std::bit_cast<float>(raw);
-    ShowComputedValue(Value2Fault, Value2Field, raw);
+  if (reading.Value2) {
+    HeldValue2 = std::bit_cast<float>(*reading.Value2);
+    ShowComputedValue(Value2Fault, Value2Field, *reading.Value2);
   }
   if ((FaultBits & (Input1Fault | Input2Fault)) != 0) {
     DifferenceField->SetText(InvalidDifferenceText);

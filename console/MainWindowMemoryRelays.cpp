@@ -5,6 +5,7 @@
 #include "framework/NumericEdit.h"
 #include "framework/RadioButton.h"
 #include "framework/ValueField.h"
+#include "link/ConverterReading.h"
 #include "link/DeviceLink.h"
 #include "link/RelaySettings.h"
 
@@ -12,10 +13,11 @@ void MainWindow::ShowCounts(ValueField* field, int16_t counts) {
   field->SetScaled(0, CurrentFormat, static_cast<float>(counts));
 }
 
-void MainWindow::ReadMemory() {
-  int16_t value = 0;
-  if (Link->ReadMemoryMin(value)) ShowCounts(MinimumField, value);
-  if (Link->ReadMemoryMax(value)) ShowCounts(MaximumField, value);
+void MainWindow::ReadMemory() { ShowMemory(ReadMemoryValues(*Link)); }
+
+void MainWindow::ShowMemory(const MemoryReading& reading) {
+  if (reading.Min) ShowCounts(MinimumField, *reading.Min);
+  if (reading.Max) ShowCounts(MaximumField, *reading.Max);
 }
 
 void MainWindow::ResetMemory() {
@@ -24,10 +26,11 @@ void MainWindow::ResetMemory() {
   if (Link->ResetMemoryMax(value)) ShowCounts(MaximumField, value);
 }
 
-void MainWindow::ReadRelays() {
-  RelaySettings settings;
-  if (Link->ReadRelay1(settings)) ShowRelay(1, settings);
-  if (Link->ReadRelay2(settings)) ShowRelay(2, settings);
+void MainWindow::ReadRelays() { ShowRelays(ReadRelayValues(*Link)); }
+
+void MainWindow::ShowRelays(const RelayReading& reading) {
+  if (reading.Relay1) ShowRelay(1, *reading.Relay1);
+  if (reading.Relay2) ShowRelay(2, *reading.Relay2);
 }
 
 MainWindow::RelayEdits MainWindow::EditsOf(int relay) const {

@@ -5,6 +5,7 @@
 #include "conversions/DisplayFormat.h"
 #include "framework/NumericEdit.h"
 #include "link/DeviceLink.h"
+#include "link/SettingWrites.h"
 #include "resources/ConsoleResources.h"
 
 RangeDialog::RangeDialog(WindowObject* parent, DeviceLink* link, uint8_t format)
@@ -30,10 +31,12 @@ void RangeDialog::Setup() {
 }
 
 void RangeDialog::Ok(WindowMessage& msg) {
-  Link->WriteMeasureLow(MeasureLowEdit->GetFloat());
-  Link->WriteMeasureHigh(MeasureHighEdit->GetFloat());
-  Link->WriteDisplayLow(RoundToInt16(DisplayLowEdit->GetScaled(Format)));
-  Link->WriteDisplayHigh(RoundToInt16(DisplayHighEdit->GetScaled(Format)));
-  Link->WriteLinDegree(0);
+  ConverterSettings upload;
+  upload.MeasureLow = MeasureLowEdit->GetFloat();
+  upload.MeasureHigh = MeasureHighEdit->GetFloat();
+  upload.DisplayLow = RoundToInt16(DisplayLowEdit->GetScaled(Format));
+  upload.DisplayHigh = RoundToInt16(DisplayHighEdit->GetScaled(Format));
+  upload.LinDegree = 0;  // a plain range switches the linearization off
+  WriteSettings(*Link, upload);
   GreyDialog::Ok(msg);
 }

@@ -9,6 +9,7 @@
 #include "framework/NumericEdit.h"
 #include "framework/ValueField.h"
 #include "link/DeviceLink.h"
+#include "link/SettingWrites.h"
 #include "resources/ConsoleResources.h"
 
 namespace {
@@ -72,13 +73,11 @@ void TemperatureDialog::ChildNotify(WindowMessage& msg, UINT id) {
 void TemperatureDialog::Ok(WindowMessage& msg) {
   const int32_t min = MinTemperatureEdit->GetInteger();
   const int32_t max = MaxTemperatureEdit->GetInteger();
-  if (min < Sensor->MinTemperature || max > Sensor->MaxTemperature || min >= max) {
+  const std::optional<ConverterSettings> upload = TemperatureUpload(*Sensor, min, max);
+  if (!upload) {
     MessageBoxA(Handle, OutOfRangeText, Sensor->ModelName, MB_OK | MB_ICONERROR);
     return;
   }
-  Link->WriteMeasureLow(Sensor->ResistanceAt(static_cast<float>(min)));
-  Link->WriteMeasureHigh(Sensor->ResistanceAt(static_cast<float>(max)));
-  Link->WriteLinTable(*Sensor->Coefficients);
-  Link->WriteLinDegree(static_cast<uint8_t>(Sensor->Degree));
+  WriteSettings(*Link, *upload);
   GreyDialog::Ok(msg);
 }

@@ -9,6 +9,7 @@
 #include "framework/ComboBox.h"
 #include "framework/NumericEdit.h"
 #include "link/DeviceLink.h"
+#include "link/SettingWrites.h"
 #include "resources/ConsoleResources.h"
 
 UserLinearizationDialog::UserLinearizationDialog(WindowObject* parent, DeviceLink* link)
@@ -43,12 +44,14 @@ void UserLinearizationDialog::Setup() {
 }
 
 void UserLinearizationDialog::Ok(WindowMessage& msg) {
-  Link->WriteMeasureLow(MeasureLowEdit->GetFloat());
-  Link->WriteMeasureHigh(MeasureHighEdit->GetFloat());
+  ConverterSettings upload;
+  upload.MeasureLow = MeasureLowEdit->GetFloat();
+  upload.MeasureHigh = MeasureHighEdit->GetFloat();
   LinearizationTable table;
   for (int i = 0; i < CoefficientCount; ++i) table.K[i] = CoefficientEdits[i]->GetFloat();
-  Link->WriteLinTable(table);
+  upload.LinTable = table;
   // No selection (-1) sends 0.
-  Link->WriteLinDegree(static_cast<uint8_t>(DegreeBox->GetSelIndex() + 1));
+  upload.LinDegree = static_cast<uint8_t>(DegreeBox->GetSelIndex() + 1);
+  WriteSettings(*Link, upload);
   GreyDialog::Ok(msg);
 }

@@ -164,6 +164,28 @@ bool IsDecimalDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// Whether a non-zero number in the form digits[.digits][e[sign]digits] lies below one: the place
+// of its first significant digit plus its exponent is negative. Only asked about numbers too
+// large or too small for float32, whose exponents are far from the edge of this sum.
+bool BelowOne(const std::string& number) {
+  const size_t e = std::min(number.find('e'), number.size());
+  const std::string_view mantissa(number.data(), e);
+  const size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return true;
+  long long place = first < point ? static_cast<long long>(point - first) - 1
+                                  : -static_cast<long long>(first - point);
+  long long exponent = 0;
+  bool negativeExponent = false;
+  for (size_t i = e + 1; i < number.size(); ++i) {
+    if (number[i] == '-') negativeExponent = true;
+    if (IsDecimalDigit(number[i]) && exponent < 100000000)
+      exponent = exponent * 10 + (number[i] - '0');
+  }
+  place += negativeExponent ? -exponent : exponent;
+  return place < 0;
+}
+
 }  // namespace
 
 std::string IntegerText(int32_t value) {
@@ -189,7 +211,9 @@ std::string FixedText(int decimals, float value) {
     text += '.';
     text += digits.substr(wholeLength);
   }
-  return Cut(std::move(text), TextLimit);
+  // A longer text could only be cut, and a cut text reads as a fraction of the value.
+  if (text.size() > static_cast<size_t>(TextLimit)) return ScientificText(value);
+  return text;
 }
 
 std::string ScaledText(int decimals, int shift, float value) {
@@ -229,18 +253,15 @@ std::string ScientificText(float value) {
   return text;
 }
 
-int32_t ParseInteger(std::string_view text) {
-  text = text.substr(0, std::min<size_t>(text.size(), IntegerTextLimit));
+IntegerReading ReadInteger(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
+  if (i == text.size()) return {NumberStatus::Empty};
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
 
   int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
+  if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
     base = 16;
     ++i;
   } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
@@ -253,59 +274,97 @@ int32_t ParseInteger(std::string_view text) {
     base = 2;
     ++i;
   }
-  if (i == text.size()) return 0;  // no digits
+  if (i == text.size()) return {NumberStatus::NotANumber};  // no digits
 
-  // A decimal value must lie in the signed 32-bit range; any other base is a 32-bit pattern.
-  const uint64_t limit = base != 10 ? 0xFFFFFFFFull : (negative ? 2147483648ull : 2147483647ull);
+  // A decimal value must lie in the signed 64-bit range; any other base is a 32-bit pattern.
+  const uint64_t limit =
+      base != 10 ? 0xFFFFFFFFull : (negative ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull);
   uint64_t value = 0;
+  bool tooLarge = false;
   for (; i < text.size(); ++i) {
     const int digit = DigitValue(text[i]);
-    if (digit >= base) return 0;
-    value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
-    if (value > limit) return 0;  // at most 15 digits, so the product never wraps
+    if (digit >= base) return {NumberStatus::NotANumber};
+    // Once beyond the limit the rest is only checked for being digits.
+    if (tooLarge) continue;
+    const auto b = static_cast<uint64_t>(base);
+    const auto d = static_cast<uint64_t>(digit);
+    if (value > (limit - d) / b) {
+      tooLarge = true;
+      continue;
+    }
+    value = value * b + d;
   }
-  uint32_t pattern = static_cast<uint32_t>(value);
-  if (negative) pattern = 0u - pattern;
-  return std::bit_cast<int32_t>(pattern);
+  if (tooLarge) return {NumberStatus::OutOfRange};
+  // Negating in unsigned arithmetic gives the two's-complement value, -2^63 included.
+  const int64_t signedValue = std::bit_cast<int64_t>(negative ? 0u - value : value);
+  return {NumberStatus::Number, signedValue, base != 10};
+}
+
+int32_t ParseInteger(std::string_view text) {
+  const IntegerReading reading =
+      ReadInteger(text.substr(0, std::min<size_t>(text.size(), IntegerTextLimit)));
+  if (reading.Status != NumberStatus::Number) return 0;
+  if (reading.Pattern) {
+    return std::bit_cast<int32_t>(static_cast<uint32_t>(std::bit_cast<uint64_t>(reading.Value)));
+  }
+  if (reading.Value < INT32_MIN || reading.Value > INT32_MAX) return 0;
+  return static_cast<int32_t>(reading.Value);
+}
+
+FloatReading ReadFloat(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  if (i == text.size()) return {NumberStatus::Empty};
+  // What the console writes for the non-finite values reads back as them.
+  const std::string_view rest = text.substr(i);
+  if (rest == PlusInfinityText) return {NumberStatus::Number, INFINITY};
+  if (rest == MinusInfinityText) return {NumberStatus::Number, -INFINITY};
+  if (rest == NotANumberText) return {NumberStatus::Number, NAN};
+
+  // from_chars takes no "+" before the number and no comma, so the sign is read here and the
+  // number is copied with a point for its decimal comma.
+  bool negative = false;
+  if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+  std::string number;
+  size_t digits = 0;
+  for (; i < text.size() && IsDecimalDigit(text[i]); ++i, ++digits) number += text[i];
+  if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+    number += '.';
+    for (++i; i < text.size() && IsDecimalDigit(text[i]); ++i, ++digits) number += text[i];
+  }
+  if (digits == 0) return {NumberStatus::NotANumber};
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    number += 'e';
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+    size_t exponentDigits = 0;
+    for (; i < text.size() && IsDecimalDigit(text[i]); ++i, ++exponentDigits) number += text[i];
+    if (exponentDigits == 0) return {NumberStatus::NotANumber};
+  }
+  if (i != text.size()) return {NumberStatus::NotANumber};  // nothing may follow
+
+  float value = 0.0f;
+  const char* first = number.data();
+  const char* last = number.data() + number.size();
+  const auto result = std::from_chars(first, last, value, std::chars_format::general);
+  // Out of range: beyond the float32 range is refused; below it the value rounds to 0 anyway.
+  if (result.ec == std::errc::result_out_of_range) {
+    if (BelowOne(number)) return {NumberStatus::Number, negative ? -0.0f : 0.0f};
+    return {NumberStatus::OutOfRange};
+  }
+  if (result.ec != std::errc() || result.ptr != last) return {NumberStatus::NotANumber};
+  if (!std::isfinite(value)) return {NumberStatus::OutOfRange};
+  return {NumberStatus::Number, negative ? -value : value};
 }
 
 float ParseFloat(std::string_view text) {
-  text = text.substr(0, std::min<size_t>(text.size(), TextLimit));
-  size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  // from_chars takes no "+" before the number, so the sign is read here.
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  const size_t start = i;
-
-  size_t digits = 0;
-  while (i < text.size() && IsDecimalDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDecimalDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return 0.0f;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    size_t exponentDigits = 0;
-    while (i < text.size() && IsDecimalDigit(text[i])) ++i, ++exponentDigits;
-    if (exponentDigits == 0) return 0.0f;
-  }
-  if (i != text.size()) return 0.0f;  // nothing may follow
-
-  float value = 0.0f;
-  const char* first = text.data() + start;
-  const char* last = text.data() + text.size();
-  const auto result = std::from_chars(first, last, value, std::chars_format::general);
-  // Out of range: beyond the float32 range reads as 0.0 like any non-number; below it the value
-  // rounds to 0 anyway.
-  if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value)) return 0.0f;
-  return negative ? -value : value;
+  const FloatReading reading = ReadFloat(text.substr(0, std::min<size_t>(text.size(), TextLimit)));
+  return reading.Status == NumberStatus::Number ? reading.Value : 0.0f;
 }
 
 float ParseScaled(std::string_view text, int shift) {
   float value = ParseFloat(text);
+  if (!std::isfinite(value)) return 0.0f;
   for (int i = 0; i < shift && value != 0.0f; ++i) {
     value = value * 10.0f;
     if (!std::isfinite(value)) return 0.0f;  // left the float32 range while scaled

@@ -19,6 +19,7 @@ bool SerialPort::Open(const char* path) {
   Gone = false;
   PortHandle =
       CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  OpenError = PortHandle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
   if (PortHandle == INVALID_HANDLE_VALUE) return false;
   // The port is in use from here on; how the settings took is not examined.
   GetCommTimeouts(PortHandle, &SavedTimeouts);

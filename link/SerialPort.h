@@ -10,6 +10,8 @@
 class SerialPort {
  public:
   HANDLE PortHandle = INVALID_HANDLE_VALUE;
+  // The error the last failed Open left (ERROR_SUCCESS after an open that worked).
+  DWORD OpenError = ERROR_SUCCESS;
   COMMTIMEOUTS SavedTimeouts{};
   COMMTIMEOUTS Timeouts{};
   DWORD InQueueSize = 4096;

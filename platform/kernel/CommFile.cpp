@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/kernel/DevicePath.h"
+#include "platform/kernel/PortFacts.h"
 
 namespace platform {
 namespace {
@@ -107,10 +108,15 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     SetLastError(error);
     return INVALID_HANDLE_VALUE;
   }
+  // Another program that opened the device without a lock would steal the converter's bytes and
+  // have its own stolen: a port someone else holds is busy.
+  if (!platform::FindPortHolders(device->Path).empty()) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return INVALID_HANDLE_VALUE;
+  }
   int fd = open(device->Path.c_str(), platform::OpenFlags(desiredAccess));
   if (fd < 0) {
-    bool missing = errno == ENOENT || errno == ENXIO || errno == ENODEV;
-    SetLastError(missing ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    SetLastError(platform::ErrorOfOpenErrno(errno));
     return INVALID_HANDLE_VALUE;
   }
   struct stat opened {};
@@ -124,7 +130,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
   // The lock also holds against root, which TIOCEXCL does not stop.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(ERROR_SHARING_VIOLATION);
     return INVALID_HANDLE_VALUE;
   }
   ioctl(fd, TIOCEXCL);

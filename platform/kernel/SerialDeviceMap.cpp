@@ -30,11 +30,6 @@ std::mutex rootsLock;
 std::string sysfsOverride;
 std::string portsOverride;
 
-std::string SysfsClassTty() {
-  std::lock_guard<std::mutex> guard(rootsLock);
-  return sysfsOverride.empty() ? std::string(SystemSysfsClassTty) : sysfsOverride;
-}
-
 std::vector<std::string> DirectoryNames(const std::string& path) {
   std::vector<std::string> names;
   DIR* dir = opendir(path.c_str());
@@ -87,7 +82,7 @@ std::optional<dev_t> SysfsDeviceNumber(const std::string& entry) {
 }
 
 void AddHardwarePorts(std::vector<SerialDeviceEntry>& list) {
-  std::string root = SysfsClassTty();
+  std::string root = CurrentSysfsClassTty();
   for (const std::string& name : DirectoryNames(root)) {
     if (!IsHardwarePort(root, name)) continue;
     std::string port = name;
@@ -120,7 +115,7 @@ std::optional<PortDevice> VirtualPortIn(const std::string& ports, std::string_vi
   std::string clash = "/dev/" + std::string(name);
   struct stat st {};
   if (lstat(clash.c_str(), &st) == 0 || errno != ENOENT) return std::nullopt;
-  if (IsHardwarePort(SysfsClassTty(), SysfsName(name))) return std::nullopt;
+  if (IsHardwarePort(CurrentSysfsClassTty(), SysfsName(name))) return std::nullopt;
   std::string link = ports + "/" + std::string(name);
   if (lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
   // A stale link (its terminal gone) or a link to anything but a terminal is no port.
@@ -173,6 +168,11 @@ void SetSerialDeviceMapRoots(std::string sysfsClassTty, std::string portsDir) {
   portsOverride = std::move(portsDir);
 }
 
+std::string CurrentSysfsClassTty() {
+  std::lock_guard<std::mutex> guard(rootsLock);
+  return sysfsOverride.empty() ? std::string(SystemSysfsClassTty) : sysfsOverride;
+}
+
 std::string CurrentPortsDirectory() {
   {
     std::lock_guard<std::mutex> guard(rootsLock);
@@ -189,7 +189,7 @@ std::vector<SerialDeviceEntry> ListSerialDevices() {
 }
 
 std::optional<PortDevice> HardwarePortDevice(std::string_view name) {
-  std::string root = SysfsClassTty();
+  std::string root = CurrentSysfsClassTty();
   std::string entryName = SysfsName(name);
   if (!IsHardwarePort(root, entryName)) return std::nullopt;
   std::optional<dev_t> number = SysfsDeviceNumber(root + "/" + entryName);

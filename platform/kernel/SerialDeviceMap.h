@@ -16,6 +16,9 @@ namespace platform {
 // system's own: /sys/class/tty, and VirtualPortsDirectory(false).
 void SetSerialDeviceMapRoots(std::string sysfsClassTty, std::string portsDir);
 
+// The sysfs tty class folder the system uses now: the test override, or /sys/class/tty.
+std::string CurrentSysfsClassTty();
+
 struct SerialDeviceEntry {
   std::string ValueName;  // "\Device\ttyUSB0", "\Device\zavix\SIM1"
   std::string PortName;   // the value's data: "ttyUSB0", "SIM1"

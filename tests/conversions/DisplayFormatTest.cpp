@@ -42,9 +42,11 @@ TEST(RuleA, CountsToShownText) {
 }
 
 TEST(RuleA, LargeFormatCodesStayBounded) {
-  // A converter may report any byte: the text is cut at 31 characters, nothing overflows.
-  EXPECT_EQ(CountsText(1, 200), "0." + std::string(29, '0'));
-  EXPECT_EQ(CountsText(-32768, 255).size(), 31u);
+  // A converter may report any byte: nothing overflows, and a text that would pass 31
+  // characters takes the scientific form (a value divided 200 times by ten is 0 at float32).
+  EXPECT_EQ(CountsText(1, 200), " 0.000000000E+00");
+  EXPECT_EQ(CountsText(-32768, 255), " 0.000000000E+00");
+  EXPECT_EQ(CountsText(1, 29), "0." + std::string(28, '0') + "1");
   EXPECT_EQ(CountsText(5, -3), "5");
 }
 
@@ -88,9 +90,9 @@ TEST(RuleC, EnteredTextToCounts) {
       {"850", 0, 850},
       {"", 1, 0},
       {"abc", 2, 0},
-      {"12,5", 1, 0},
-      {"1e20", 0, 0},  // beyond 64 bits: a multiple of 2^16
-      {"1e38", 2, 0},  // leaves the float32 range while scaled
+      {"12,5", 1, 125},  // a decimal comma reads like a point
+      {"1e20", 0, 0},    // beyond 64 bits: a multiple of 2^16
+      {"1e38", 2, 0},    // leaves the float32 range while scaled
       {"3e38", 1, 0},
       {"1e39", 0, 0},  // beyond float32 when read
       {"12.345", 3, 12345},

@@ -56,8 +56,11 @@ TEST(FixedText, ExactValueHalvesAwayFromZero) {
       {3, SmallestSubnormal, "0.000"},
       {20, 0.1f, "0.10000000149011611938"},
       {0, 16777217.0f, "16777216"},
-      {0, FloatMax, "3402823466385288598117041834845"},  // cut at 31
-      {40, 1.0f, "1.00000000000000000000000000000"},
+      // Longer than 31 characters: the scientific form, which reads back as the same float.
+      {0, FloatMax, " 3.402823466E+38"},
+      {2, -1e29f, "-1.000000015E+29"},
+      {40, 1.0f, " 1.000000000E+00"},
+      {29, 1.0f, "1.00000000000000000000000000000"},  // 31 characters still fixed
       {-3, 1.5f, "2"},
       {2, 1e10f, "10000000000.00"},
   };
@@ -133,7 +136,7 @@ TEST(ScaledText, DividesThenWritesWithMoreDecimals) {
   }
   // The quotient is a float32: 7 / 10 is 0.699999988..., not a tenth.
   EXPECT_EQ(ScaledText(9, 1, 7), "0.6999999881");
-  EXPECT_EQ(ScaledText(2, 300, 1).size(), 31u);
+  EXPECT_EQ(ScaledText(2, 300, 1), " 0.000000000E+00");
 }
 
 TEST(ScientificText, SixteenCharacters) {
@@ -254,7 +257,12 @@ TEST(ParseFloat, Forms) {
   };
   const Row rows[] = {
       {"12.5", 12.5f},
-      {"12,5", 0.0f},
+      {"12,5", 12.5f},  // a decimal comma reads like a point
+      {"55,5", 55.5f},
+      {"-,5", -0.5f},
+      {"1,5e1", 15.0f},
+      {"1,2,3", 0.0f},
+      {"1.2,3", 0.0f},
       {"1.5E+01", 15.0f},
       {"1.5e1", 15.0f},
       {"25e-1", 2.5f},
@@ -276,8 +284,12 @@ TEST(ParseFloat, Forms) {
       {"abc", 0.0f},
       {"0x10", 0.0f},
       {"inf", 0.0f},
-      {"+Inf", 0.0f},
-      {"Nan", 0.0f},
+      {"+Inf", INFINITY},  // the texts written for non-finite values read back as them
+      {"-Inf", -INFINITY},
+      {" Nan", NAN},
+      {"Inf", 0.0f},
+      {"NaN", 0.0f},
+      {"+Inf ", 0.0f},
       {"nan", 0.0f},
       {"3.4028235e38", FloatMax},
       {"3.40282356e38", FloatMax},  // within half a step of the largest float
@@ -299,6 +311,64 @@ TEST(ParseFloat, Forms) {
         << '"' << row.Text << "\" gave " << value;
   }
   EXPECT_TRUE(std::signbit(ParseFloat("-0")));
+}
+
+TEST(ReadNumbers, TellEmptyTextsNonNumbersAndValuesOutOfRangeApart) {
+  using S = NumberStatus;
+  struct FloatRow {
+    const char* Text;
+    S Status;
+    float Value;
+  };
+  const FloatRow floats[] = {
+      {"", S::Empty, 0.0f},
+      {" \t ", S::Empty, 0.0f},
+      {"abc", S::NotANumber, 0.0f},
+      {"12,5", S::Number, 12.5f},
+      {"3.5e38", S::OutOfRange, 0.0f},
+      {"-1e39", S::OutOfRange, 0.0f},
+      {"1e99999999999", S::OutOfRange, 0.0f},
+      {"1e-46", S::Number, 0.0f},
+      {"0.0000000000000000000000000000000000000000000000001", S::Number, 0.0f},
+      // read whole, not cut at 31 characters
+      {"                                   2", S::Number, 2.0f},
+      {"1.0000000000000000000000000000009e1", S::Number, 10.0f},
+  };
+  for (const FloatRow& row : floats) {
+    const FloatReading reading = ReadFloat(row.Text);
+    EXPECT_EQ(reading.Status, row.Status) << '"' << row.Text << '"';
+    if (row.Status == S::Number) {
+      EXPECT_EQ(reading.Value, row.Value) << '"' << row.Text << '"';
+    }
+  }
+  struct IntegerRow {
+    const char* Text;
+    S Status;
+    int64_t Value;
+  };
+  const IntegerRow integers[] = {
+      {"", S::Empty, 0},
+      {"  ", S::Empty, 0},
+      {"12.5", S::NotANumber, 0},
+      {"-", S::NotANumber, 0},
+      {"65536", S::Number, 65536},
+      {"-1", S::Number, -1},
+      {"$FFFFFFFF", S::Number, 4294967295},  // a pattern's unsigned value
+      {"-$10", S::Number, -16},
+      {"$100000000", S::OutOfRange, 0},
+      {"9223372036854775807", S::Number, INT64_MAX},
+      {"-9223372036854775808", S::Number, INT64_MIN},
+      {"9223372036854775808", S::OutOfRange, 0},
+      {"99999999999999999999x", S::NotANumber, 0},
+      {"0000000000000000000000042", S::Number, 42},  // read whole
+  };
+  for (const IntegerRow& row : integers) {
+    const IntegerReading reading = ReadInteger(row.Text);
+    EXPECT_EQ(reading.Status, row.Status) << '"' << row.Text << '"';
+    if (row.Status == S::Number) {
+      EXPECT_EQ(reading.Value, row.Value) << '"' << row.Text << '"';
+    }
+  }
 }
 
 TEST(ParseScaled, MultipliesAtFloat32) {

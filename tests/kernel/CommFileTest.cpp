@@ -143,7 +143,7 @@ TEST(CommFile, IsExclusiveWhileOpenAndFreeAgainAfterClose) {
   ASSERT_NE(first, INVALID_HANDLE_VALUE);
   HANDLE second = OpenPort(pty.DevicePath());
   EXPECT_EQ(second, INVALID_HANDLE_VALUE) << "a second open of a port in use must fail";
-  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION) << "a port in use is busy, not forbidden";
   EXPECT_TRUE(CloseHandle(first));
   HANDLE again = OpenPort(pty.DevicePath());
   EXPECT_NE(again, INVALID_HANDLE_VALUE);

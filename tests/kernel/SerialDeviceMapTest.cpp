@@ -233,11 +233,18 @@ TEST_F(DeviceMapFixture, ALinkNamedLikeADevEntryIsNeitherListedNorOpened) {
 }
 
 // A hardware port opens as its /dev node only when that node is the device sysfs names.
+// The test's terminal stands in for the hardware: a tty class entry "pts!N" with a device behind
+// it makes "pts/N" a hardware port of the fake tree.
 TEST_F(DeviceMapFixture, AHardwarePortOpensOnlyAsTheDeviceSysfsNames) {
-  struct stat ptmx {};
-  ASSERT_EQ(stat("/dev/ptmx", &ptmx), 0);
+  PseudoTerminal pty(testing_pty::Unlisted{});
+  ASSERT_TRUE(pty.Ok());
+  struct stat node {};
+  ASSERT_EQ(stat(pty.SlavePath().c_str(), &node), 0);
   const std::string own =
-      std::to_string(major(ptmx.st_rdev)) + ":" + std::to_string(minor(ptmx.st_rdev));
+      std::to_string(major(node.st_rdev)) + ":" + std::to_string(minor(node.st_rdev));
+  std::string entry = pty.DeviceName();
+  std::replace(entry.begin(), entry.end(), '/', '!');
+  const std::string path = "\\\\.\\" + pty.DeviceName();
   struct Row {
     const char* what;
     const char* dev;  // the sysfs dev file, or none
@@ -249,11 +256,11 @@ TEST_F(DeviceMapFixture, AHardwarePortOpensOnlyAsTheDeviceSysfsNames) {
       {"sysfs gives no device number", nullptr, false},
   };
   for (const Row& row : rows) {
-    fs::remove_all(sysfs_ + "/ptmx");
-    Tty("ptmx", true);
-    if (row.dev != nullptr) std::ofstream(sysfs_ + "/ptmx/dev") << row.dev << "\n";
-    HANDLE port = CreateFileA("\\\\.\\ptmx", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    fs::remove_all(sysfs_ + "/" + entry);
+    Tty(entry, true);
+    if (row.dev != nullptr) std::ofstream(sysfs_ + "/" + entry + "/dev") << row.dev << "\n";
+    HANDLE port = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     EXPECT_EQ(port != INVALID_HANDLE_VALUE, row.opens) << row.what;
     if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
   }

@@ -1,0 +1,56 @@
+// Port facts: the failure classes and the by-id name.
+#include "link/PortFacts.h"
+
+#include "platform/WinBase.h"
+
+OpenFailure ClassifyOpenFailure(DWORD error) {
+  switch (error) {
+    case ERROR_SUCCESS:
+      return OpenFailure::None;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_DEVICE_NOT_CONNECTED:
+      return OpenFailure::NoSuchDevice;
+    case ERROR_ACCESS_DENIED:
+      return OpenFailure::PermissionDenied;
+    case ERROR_SHARING_VIOLATION:
+      return OpenFailure::Busy;
+    default:
+      return OpenFailure::Other;
+  }
+}
+
+PortFacts DescribePort(const char* name, bool lookForHolders) {
+  if (name == nullptr) return {};
+  return platform::DescribePort(name, lookForHolders);
+}
+
+namespace {
+
+// udev keeps letters, digits and a few marks; a blank becomes '_', anything else is left out.
+std::string IdPart(const std::string& text) {
+  std::string part;
+  for (unsigned char c : text) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+        c == '.' || c == '_') {
+      part += static_cast<char>(c);
+    } else if (c == ' ') {
+      part += '_';
+    }
+  }
+  return part;
+}
+
+}  // namespace
+
+std::string ByIdName(const PortFacts& facts) {
+  if (!facts.Usb) return {};
+  std::string vendor = facts.Manufacturer.empty() ? facts.VendorId : facts.Manufacturer;
+  std::string product = facts.Product.empty() ? facts.ProductId : facts.Product;
+  std::string name = "usb-" + IdPart(vendor) + "_" + IdPart(product);
+  if (!facts.SerialNumber.empty()) name += "_" + IdPart(facts.SerialNumber);
+  name += "-if" + (facts.Interface.empty() ? std::string("00") : facts.Interface);
+  // USB-serial drivers number the ports of an interface; modem-class adapters do not.
+  if (!facts.PortNumber.empty()) name += "-port" + facts.PortNumber;
+  return name;
+}

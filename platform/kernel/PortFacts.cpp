@@ -1,0 +1,292 @@
+// Port facts from sysfs, the device node, /proc and the UUCP lock folder. Nothing here opens the
+// port itself.
+#include "platform/kernel/PortFacts.h"
+
+#include <dirent.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+#include "platform/WinBase.h"
+#include "platform/kernel/DevicePath.h"
+#include "platform/kernel/SerialDeviceMap.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* SystemLockDirectory = "/run/lock";
+// The pseudo-terminal multiplexer (/dev/ptmx and /dev/pts/ptmx): a descriptor of it is a master.
+constexpr unsigned PtmxMajor = 5;
+constexpr unsigned PtmxMinor = 2;
+
+std::mutex lockDirectoryLock;
+std::string lockDirectoryOverride;
+
+std::string LockDirectory() {
+  std::lock_guard<std::mutex> guard(lockDirectoryLock);
+  return lockDirectoryOverride.empty() ? std::string(SystemLockDirectory) : lockDirectoryOverride;
+}
+
+// The first line of a small text file, without its line end; empty when unreadable.
+std::string FirstLine(const std::string& path) {
+  std::ifstream file(path);
+  std::string line;
+  std::getline(file, line);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) {
+    line.pop_back();
+  }
+  return line;
+}
+
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Parent(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string LastComponent(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string RealPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  return realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+// Climbs from the port's device folder to the USB interface (bInterfaceNumber) and the USB device
+// (idVendor) above it. A UART on the main board or a pseudo-terminal has neither.
+void ReadUsbFacts(const std::string& devicePath, PortFacts& facts) {
+  std::string entryName = devicePath.substr(5);  // after "/dev/"
+  std::replace(entryName.begin(), entryName.end(), '/', '!');
+  std::string entry = CurrentSysfsClassTty() + "/" + entryName;
+  std::string device = RealPath(entry + "/device");
+  if (device.empty()) return;
+  facts.Driver = LastComponent(RealPath(device + "/driver"));
+  if (IsFile(device + "/port_number")) facts.PortNumber = FirstLine(device + "/port_number");
+  std::string folder = device;
+  // A USB device sits a few levels above its tty: interface, then device.
+  for (int level = 0; level < 6 && folder != "/"; ++level, folder = Parent(folder)) {
+    if (facts.Interface.empty() && IsFile(folder + "/bInterfaceNumber")) {
+      facts.Interface = FirstLine(folder + "/bInterfaceNumber");
+    }
+    if (IsFile(folder + "/idVendor")) {
+      facts.Usb = true;
+      facts.VendorId = FirstLine(folder + "/idVendor");
+      facts.ProductId = FirstLine(folder + "/idProduct");
+      facts.Manufacturer = FirstLine(folder + "/manufacturer");
+      facts.Product = FirstLine(folder + "/product");
+      facts.SerialNumber = FirstLine(folder + "/serial");
+      return;
+    }
+  }
+}
+
+bool ProcessHasGroup(gid_t group) {
+  if (getegid() == group) return true;
+  int count = getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  count = getgroups(count, groups.data());
+  return count > 0 && std::find(groups.begin(), groups.begin() + count, group) != groups.end();
+}
+
+// Whether the group database lists the user as a member (or as the primary group's owner).
+bool GroupDatabaseListsUser(gid_t group) {
+  passwd pw{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+    return false;
+  }
+  if (pw.pw_gid == group) return true;
+  int count = 64;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  if (getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &count) < 0) {
+    groups.resize(static_cast<std::size_t>(count));
+    if (getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &count) < 0) return false;
+  }
+  return std::find(groups.begin(), groups.begin() + count, group) != groups.begin() + count;
+}
+
+std::string GroupName(gid_t group) {
+  ::group gr{};
+  ::group* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (getgrgid_r(group, &gr, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+    return std::to_string(group);
+  }
+  return gr.gr_name;
+}
+
+void ReadNodeFacts(const std::string& devicePath, PortFacts& facts) {
+  struct stat st {};
+  if (stat(devicePath.c_str(), &st) != 0) return;
+  facts.Group = GroupName(st.st_gid);
+  facts.MayOpen = access(devicePath.c_str(), R_OK | W_OK) == 0;
+  facts.GroupActive = ProcessHasGroup(st.st_gid);
+  facts.GroupListed = GroupDatabaseListsUser(st.st_gid);
+}
+
+std::string ProgramOf(int pid) {
+  return FirstLine("/proc/" + std::to_string(pid) + "/comm");
+}
+
+bool IsLive(int pid) {
+  return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+}
+
+// The pseudo-terminal index a master descriptor serves, from its fdinfo; -1 when not told.
+long MasterIndex(const std::string& fdinfo) {
+  std::ifstream file(fdinfo);
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.rfind("tty-index:", 0) == 0) return std::strtol(line.c_str() + 10, nullptr, 10);
+  }
+  return -1;
+}
+
+void AddProcess(std::vector<PortProcess>& list, int pid) {
+  for (const PortProcess& p : list) {
+    if (p.Pid == pid) return;
+  }
+  list.push_back({pid, ProgramOf(pid)});
+}
+
+// Every other process with the device open: holders of the device itself, and, for a
+// pseudo-terminal slave, the peers that hold its master.
+void ScanOpenFiles(dev_t device, std::vector<PortProcess>& holders, PortProcess* peer) {
+  unsigned major = ::major(device);
+  long ptyIndex =
+      major >= 136 && major <= 143 ? static_cast<long>((major - 136) * 256 + ::minor(device)) : -1;
+  const int self = static_cast<int>(getpid());
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return;
+  std::vector<int> peers;
+  while (dirent* process = readdir(proc)) {
+    char* end = nullptr;
+    long pid = std::strtol(process->d_name, &end, 10);
+    if (*end != 0 || pid <= 0 || pid == self) continue;
+    std::string base = "/proc/" + std::string(process->d_name);
+    DIR* fds = opendir((base + "/fd").c_str());
+    if (fds == nullptr) continue;  // another user's process: not readable
+    bool holds = false;
+    bool serves = false;
+    while (dirent* fd = readdir(fds)) {
+      if (fd->d_name[0] == '.') continue;
+      struct stat st {};
+      if (stat((base + "/fd/" + fd->d_name).c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) continue;
+      if (st.st_rdev == device) {
+        holds = true;
+      } else if (ptyIndex >= 0 && ::major(st.st_rdev) == PtmxMajor &&
+                 ::minor(st.st_rdev) == PtmxMinor &&
+                 MasterIndex(base + "/fdinfo/" + fd->d_name) == ptyIndex) {
+        serves = true;
+      }
+    }
+    closedir(fds);
+    if (serves) {
+      peers.push_back(static_cast<int>(pid));
+    } else if (holds) {
+      AddProcess(holders, static_cast<int>(pid));
+    }
+  }
+  closedir(proc);
+  if (peer != nullptr && !peers.empty()) {
+    std::sort(peers.begin(), peers.end());
+    *peer = {peers.front(), ProgramOf(peers.front())};
+  }
+}
+
+// The pid a lock file names: ten characters of ASCII digits (the usual form) or, from old
+// programs, a binary int of four bytes.
+int LockFilePid(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::size_t digits = content.find_first_not_of(" \t");
+  if (digits != std::string::npos && content[digits] >= '0' && content[digits] <= '9') {
+    return static_cast<int>(std::strtol(content.c_str() + digits, nullptr, 10));
+  }
+  if (content.size() == 4) {
+    int pid = 0;
+    std::copy(content.begin(), content.end(), reinterpret_cast<char*>(&pid));
+    return pid;
+  }
+  return 0;
+}
+
+// Lock files are named after the device's last name component: LCK..ttyUSB0, LCK..3 for pts/3.
+void ScanLockFiles(const std::string& devicePath, std::vector<PortProcess>& holders) {
+  std::string path = LockDirectory() + "/LCK.." + LastComponent(devicePath);
+  int pid = LockFilePid(path);
+  if (pid != static_cast<int>(getpid()) && IsLive(pid)) AddProcess(holders, pid);
+}
+
+}  // namespace
+
+void SetLockDirectory(std::string directory) {
+  std::lock_guard<std::mutex> guard(lockDirectoryLock);
+  lockDirectoryOverride = std::move(directory);
+}
+
+std::vector<PortProcess> FindPortHolders(const std::string& devicePath) {
+  std::vector<PortProcess> holders;
+  struct stat st {};
+  if (stat(devicePath.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return holders;
+  ScanOpenFiles(st.st_rdev, holders, nullptr);
+  ScanLockFiles(devicePath, holders);
+  return holders;
+}
+
+PortFacts DescribePort(std::string_view name, bool lookForHolders) {
+  PortFacts facts;
+  DWORD error = ERROR_SUCCESS;
+  std::optional<PortDevice> device = ResolvePortDevice(name, error);
+  if (!device) return facts;
+  facts.Device = device->Path;
+  facts.Exists = true;
+  struct stat st {};
+  facts.Virtual = lstat(("/dev/" + std::string(name)).c_str(), &st) != 0;
+  ReadUsbFacts(facts.Device, facts);
+  ReadNodeFacts(facts.Device, facts);
+  if (lookForHolders && stat(facts.Device.c_str(), &st) == 0) {
+    ScanOpenFiles(st.st_rdev, facts.Holders, &facts.Peer);
+    ScanLockFiles(facts.Device, facts.Holders);
+  }
+  return facts;
+}
+
+DWORD ErrorOfOpenErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case ENOTDIR:
+      return ERROR_FILE_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return ERROR_ACCESS_DENIED;
+    case EBUSY:
+    case EWOULDBLOCK:
+      return ERROR_SHARING_VIOLATION;
+    default:
+      return ERROR_GEN_FAILURE;
+  }
+}
+
+}  // namespace platform
