@@ -2,6 +2,9 @@
 // and icon 1 (the main window's class icon), registered with the platform's resource loader.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/Resources.h"
 
 // Template and icon ids as the console asks for them.
@@ -19,3 +22,8 @@ const DialogTemplate& RangeDialogTemplate();
 const DialogTemplate& TemperatureDialogTemplate();
 const DialogTemplate& UserLinearizationDialogTemplate();
 const IconImage& ConsoleIcon();
+
+// The same picture laid out for a desktop icon of `size` pixels square (16, 24, 32, 48, 64, 128
+// or 256), each pixel 0xAARRGGBB, rows top to bottom; empty for any other size. At 32 it is
+// the window's icon pixel for pixel.
+std::vector<std::uint32_t> ConsoleIconPixels(int size);

@@ -358,6 +358,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
       result.Help = true;
       return result;
     }
+    if (option == "--version") {
+      result.Version = true;
+      return result;
+    }
     const auto entry = table.find(option);
     if (entry == table.end()) {
       result.Error = "unknown option '" + args[i] + "'";
@@ -487,6 +491,7 @@ Line:
   --line-noise N         N noise bytes a second on the line between frames, never 06 or 15, as a
                          long unshielded cable picks up (default 0, none; at most 1000)
   -h, --help             this text
+  --version              the program's version
 
 Unknown codes and wrong data lengths get the negative reply 15 EB; frames with a bad checksum get
 no answer. The log has one line per frame: seconds since start, RX or TX, the code, the command's

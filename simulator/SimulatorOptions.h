@@ -24,8 +24,10 @@ struct SimulatorOptions {
 };
 
 struct ParseResult {
-  std::optional<SimulatorOptions> Options;  // none when Help is asked for or on an error
+  std::optional<SimulatorOptions>
+      Options;  // none when Help or Version is asked for, or on an error
   bool Help = false;
+  bool Version = false;
   std::string Error;  // a one-line message on a bad option or value
 };
 

@@ -4,12 +4,17 @@
 
 #include <cstdio>
 
+#include "ZavixVersion.h"
 #include "simulator/Simulator.h"
 
 int main(int argc, char** argv) {
   const sim::ParseResult parsed = sim::ParseArguments(argc, argv);
   if (parsed.Help) {
     std::fputs(sim::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.Version) {
+    std::printf("zavix-sim %s\n", ZavixVersion);
     return 0;
   }
   if (!parsed.Options) {

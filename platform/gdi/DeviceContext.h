@@ -48,11 +48,15 @@ FontFace* DialogFontFace();
 std::uint32_t SurfacePixelFromColour(COLORREF colour);
 COLORREF ColourFromSurfacePixel(std::uint32_t pixel);
 
-// The part of the surface a context may touch: its clip within the surface, in surface
-// coordinates. Empty for a measuring context.
+// Device pixels per unit on the context's surface; 1 for a context that only measures text.
+int ScaleOf(HDC dc);
+// A rectangle in the context's coordinates, as device pixels of its surface.
+RECT DeviceRect(HDC dc, const RECT& rect);
+// The part of the surface a context may touch: its clip within the surface, in device pixels.
+// Empty for a measuring context.
 RECT DrawableArea(HDC dc);
-// Fills a rectangle given in the context's coordinates, clipped to `limit` (surface
-// coordinates) and the drawable area.
+// Fills a rectangle given in the context's coordinates, clipped to `limit` (device pixels) and
+// the drawable area.
 void FillSurfaceRect(HDC dc, const RECT& rect, std::uint32_t pixel);
 void FillSurfaceRectWithin(HDC dc, const RECT& rect, std::uint32_t pixel, const RECT& limit);
 

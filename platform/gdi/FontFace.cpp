@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -13,8 +14,11 @@ namespace platform {
 struct FontFace {
   FT_Library Library = nullptr;
   FT_Face Face = nullptr;
+  std::string File;
+  int PixelSize = 0;
   FontMetrics Metrics;
   std::unordered_map<char32_t, Glyph> Glyphs;
+  std::map<int, FontFace*> Scaled;  // the larger sizes of this face, by scale
 };
 
 namespace {
@@ -59,13 +63,10 @@ int RoundedPixels(FT_Pos value26Dot6) {
   return static_cast<int>((value26Dot6 + 32) >> 6);
 }
 
-}  // namespace
-
-FontFace* FontFaceCreate(const char* family, int pixelSize) {
-  if (!StartFontconfig()) return nullptr;
-  std::string file = MatchFontFile(family);
-  if (file.empty()) return nullptr;
+FontFace* OpenFace(const std::string& file, int pixelSize) {
   auto* face = new FontFace;
+  face->File = file;
+  face->PixelSize = pixelSize;
   if (FT_Init_FreeType(&face->Library) != 0) {
     delete face;
     return nullptr;
@@ -82,11 +83,30 @@ FontFace* FontFaceCreate(const char* family, int pixelSize) {
   return face;
 }
 
+}  // namespace
+
+FontFace* FontFaceCreate(const char* family, int pixelSize) {
+  if (!StartFontconfig()) return nullptr;
+  std::string file = MatchFontFile(family);
+  if (file.empty()) return nullptr;
+  return OpenFace(file, pixelSize);
+}
+
 void FontFaceFree(FontFace* face) {
   if (!face) return;
+  for (auto& [scale, scaled] : face->Scaled) FontFaceFree(scaled);
   if (face->Face) FT_Done_Face(face->Face);
   if (face->Library) FT_Done_FreeType(face->Library);
   delete face;
+}
+
+FontFace* FontFaceAtScale(FontFace* face, int scale) {
+  if (!face || scale <= 1) return face;
+  auto found = face->Scaled.find(scale);
+  if (found != face->Scaled.end()) return found->second ? found->second : face;
+  FontFace* scaled = OpenFace(face->File, face->PixelSize * scale);
+  face->Scaled.emplace(scale, scaled);
+  return scaled ? scaled : face;
 }
 
 FontMetrics FontFaceMetrics(const FontFace* face) {

@@ -31,6 +31,11 @@ struct FontFace;
 FontFace* FontFaceCreate(const char* family, int pixelSize);
 void FontFaceFree(FontFace* face);
 
+// The same face at `scale` times its pixel size, for drawing on a scaled surface: made on first
+// use, owned by `face` and freed with it. `face` itself for a scale of 1 (or less); `face` too
+// when the larger size cannot be made, so text still shows.
+FontFace* FontFaceAtScale(FontFace* face, int scale);
+
 FontMetrics FontFaceMetrics(const FontFace* face);
 // The glyph for a character; a character the face lacks gives the face's missing-glyph box.
 // Null only when FreeType fails on it. The glyph lives as long as the face.

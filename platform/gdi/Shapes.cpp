@@ -1,5 +1,6 @@
 // Filled and framed rectangles, the classic two-pixel 3-D edges, the dotted focus rectangle,
-// single pixels and one-pixel lines.
+// single pixels and one-pixel lines. On a scaled surface a pixel of these calls is one unit:
+// a square of device pixels.
 #include <cstdlib>
 
 #include "platform/gdi/DeviceContext.h"
@@ -16,12 +17,33 @@ void FillWithColour(HDC dc, const RECT& rect, COLORREF colour) {
   FillSurfaceRect(dc, rect, SurfacePixelFromColour(colour));
 }
 
-// Returns the surface pixel a context point lands on, or null outside the drawable area.
+// The device pixel at the top-left of the unit a context point covers, or null outside the
+// drawable area.
 std::uint32_t* PixelAt(HDC dc, int x, int y) {
   RECT area = DrawableArea(dc);
-  LONG sx = x + dc->Origin.x, sy = y + dc->Origin.y;
-  if (sx < area.left || sx >= area.right || sy < area.top || sy >= area.bottom) return nullptr;
-  return &dc->Target->Pixels[static_cast<std::size_t>(sy) * dc->Target->Width + sx];
+  RECT unit = DeviceRect(dc, RECT{x, y, x + 1, y + 1});
+  if (unit.left < area.left || unit.left >= area.right || unit.top < area.top ||
+      unit.top >= area.bottom) {
+    return nullptr;
+  }
+  return &dc->Target->Pixels[static_cast<std::size_t>(unit.top) * dc->Target->Width + unit.left];
+}
+
+// Every device pixel of the unit at a context point that lies in the drawable area.
+template <typename Change>
+void ChangeUnit(HDC dc, int x, int y, Change change) {
+  RECT area = DrawableArea(dc);
+  RECT unit = DeviceRect(dc, RECT{x, y, x + 1, y + 1});
+  RECT both;
+  if (!IntersectRect(&both, &unit, &area)) return;
+  for (LONG sy = both.top; sy < both.bottom; ++sy) {
+    std::uint32_t* row = &dc->Target->Pixels[static_cast<std::size_t>(sy) * dc->Target->Width];
+    for (LONG sx = both.left; sx < both.right; ++sx) change(row[sx]);
+  }
+}
+
+void PlotUnit(HDC dc, int x, int y, std::uint32_t pixel) {
+  ChangeUnit(dc, x, y, [pixel](std::uint32_t& p) { p = pixel; });
 }
 
 // One ring of an edge: the top and left lines in one colour, then the bottom and right lines
@@ -90,7 +112,7 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect) {
   // checkerboard, so drawing the same rectangle twice takes it away again.
   auto invert = [dc](int x, int y) {
     if (((x + y) & 1) != 0) return;
-    if (std::uint32_t* p = PixelAt(dc, x, y)) *p ^= 0x00FFFFFF;
+    ChangeUnit(dc, x, y, [](std::uint32_t& p) { p ^= 0x00FFFFFF; });
   };
   const RECT& r = *rect;
   for (int x = r.left; x < r.right; ++x) {
@@ -106,9 +128,8 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect) {
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
   if (!CanDraw(dc)) return CLR_INVALID;
-  std::uint32_t* p = PixelAt(dc, x, y);
-  if (!p) return CLR_INVALID;
-  *p = SurfacePixelFromColour(colour);
+  if (!PixelAt(dc, x, y)) return CLR_INVALID;
+  PlotUnit(dc, x, y, SurfacePixelFromColour(colour));
   return colour & 0x00FFFFFF;
 }
 
@@ -137,7 +158,7 @@ BOOL LineTo(HDC dc, int x, int y) {
   int error = dx + dy;
   int px = from.x, py = from.y;
   while (px != x || py != y) {
-    if (std::uint32_t* p = PixelAt(dc, px, py)) *p = pixel;
+    PlotUnit(dc, px, py, pixel);
     int twice = 2 * error;
     if (twice >= dy) {
       error += dy;

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/gdi/DeviceContext.h"
 
@@ -46,13 +47,38 @@ bool WriteSurfacePng(const Surface& surface, const char* path) {
 
 namespace platform {
 
+int ScaleOf(HDC dc) {
+  return dc && dc->Target ? std::max(dc->Target->Scale, 1) : 1;
+}
+
+namespace {
+
+// One coordinate as a device pixel, held within a range no surface reaches, so that a far-off
+// rectangle from a caller can neither overflow nor wrap round onto the surface.
+LONG DeviceCoordinate(LONG unit, LONG origin, int scale) {
+  constexpr std::int64_t kFar = std::int64_t{1} << 30;
+  std::int64_t device = (std::int64_t{unit} + origin) * scale;
+  return static_cast<LONG>(std::clamp(device, -kFar, kFar));
+}
+
+}  // namespace
+
+RECT DeviceRect(HDC dc, const RECT& rect) {
+  const int scale = ScaleOf(dc);
+  return RECT{DeviceCoordinate(rect.left, dc->Origin.x, scale),
+              DeviceCoordinate(rect.top, dc->Origin.y, scale),
+              DeviceCoordinate(rect.right, dc->Origin.x, scale),
+              DeviceCoordinate(rect.bottom, dc->Origin.y, scale)};
+}
+
 RECT DrawableArea(HDC dc) {
   RECT area{};
   if (!dc || !dc->Target) return area;
-  area.left = std::max<LONG>(dc->Clip.left, 0);
-  area.top = std::max<LONG>(dc->Clip.top, 0);
-  area.right = std::min<LONG>(dc->Clip.right, dc->Target->Width);
-  area.bottom = std::min<LONG>(dc->Clip.bottom, dc->Target->Height);
+  const int scale = ScaleOf(dc);
+  area.left = std::max<LONG>(DeviceCoordinate(dc->Clip.left, 0, scale), 0);
+  area.top = std::max<LONG>(DeviceCoordinate(dc->Clip.top, 0, scale), 0);
+  area.right = std::min<LONG>(DeviceCoordinate(dc->Clip.right, 0, scale), dc->Target->Width);
+  area.bottom = std::min<LONG>(DeviceCoordinate(dc->Clip.bottom, 0, scale), dc->Target->Height);
   if (area.right < area.left) area.right = area.left;
   if (area.bottom < area.top) area.bottom = area.top;
   return area;
@@ -60,10 +86,11 @@ RECT DrawableArea(HDC dc) {
 
 void FillSurfaceRectWithin(HDC dc, const RECT& rect, std::uint32_t pixel, const RECT& limit) {
   RECT area = DrawableArea(dc);
-  LONG left = std::max({rect.left + dc->Origin.x, area.left, limit.left});
-  LONG top = std::max({rect.top + dc->Origin.y, area.top, limit.top});
-  LONG right = std::min({rect.right + dc->Origin.x, area.right, limit.right});
-  LONG bottom = std::min({rect.bottom + dc->Origin.y, area.bottom, limit.bottom});
+  RECT device = DeviceRect(dc, rect);
+  LONG left = std::max({device.left, area.left, limit.left});
+  LONG top = std::max({device.top, area.top, limit.top});
+  LONG right = std::min({device.right, area.right, limit.right});
+  LONG bottom = std::min({device.bottom, area.bottom, limit.bottom});
   if (left >= right || top >= bottom) return;
   Surface& s = *dc->Target;
   for (LONG y = top; y < bottom; ++y) {

@@ -65,24 +65,25 @@ std::uint32_t Blend(std::uint32_t under, std::uint32_t over, unsigned coverage) 
   return result;
 }
 
-// The surface rectangle a piece of text may cover: the drawable area, narrowed to `limit`.
+// The device rectangle a piece of text may cover: the drawable area, narrowed to `limit`
+// (context coordinates).
 RECT Narrowed(HDC dc, const RECT* limit) {
   RECT area = DrawableArea(dc);
   if (!limit) return area;
-  RECT surfaceLimit = *limit;
-  OffsetRect(&surfaceLimit, dc->Origin.x, dc->Origin.y);
+  RECT deviceLimit = DeviceRect(dc, *limit);
   RECT both;
-  if (!IntersectRect(&both, &area, &surfaceLimit)) SetRectEmpty(&both);
+  if (!IntersectRect(&both, &area, &deviceLimit)) SetRectEmpty(&both);
   return both;
 }
 
+// A glyph with its pen position and baseline given in device pixels.
 void DrawGlyph(HDC dc, const Glyph& glyph, int penX, int baseline, const RECT& area,
                std::uint32_t colour) {
   for (int row = 0; row < glyph.Rows; ++row) {
-    int sy = baseline - glyph.Top + row + dc->Origin.y;
+    int sy = baseline - glyph.Top + row;
     if (sy < area.top || sy >= area.bottom) continue;
     for (int col = 0; col < glyph.Width; ++col) {
-      int sx = penX + glyph.Left + col + dc->Origin.x;
+      int sx = penX + glyph.Left + col;
       if (sx < area.left || sx >= area.right) continue;
       unsigned coverage = glyph.Coverage[static_cast<std::size_t>(row) * glyph.Width + col];
       if (coverage == 0) continue;
@@ -93,10 +94,18 @@ void DrawGlyph(HDC dc, const Glyph& glyph, int penX, int baseline, const RECT& a
 }
 
 // One line of text with its top-left at (x, y) in context coordinates. `underline` marks the
-// characters drawn with a line under them (the '&' prefixes); it may be empty.
+// characters drawn with a line under them (the '&' prefixes); it may be empty. `area` is in
+// device pixels.
+//
+// The line is laid out with the font at its own size, whatever the surface's scale, so that
+// every measurement the controls make holds on any screen; on a scaled surface each glyph is
+// then drawn by the same face at the scaled size, its pen placed at the scaled layout position,
+// so the letters are sharp and stand exactly where the layout put them.
 void DrawRun(HDC dc, int x, int y, const char* text, std::size_t length,
              const std::vector<bool>& underline, const RECT& area, int tabStop = 0) {
   FontFace* face = FaceOf(dc);
+  const int scale = ScaleOf(dc);
+  FontFace* drawing = FontFaceAtScale(face, scale);
   FontMetrics metrics = MetricsOf(face);
   if (dc->BackgroundMode == OPAQUE) {
     RECT cell{x, y, x + WidthOf(face, text, length, tabStop), y + metrics.Height};
@@ -104,14 +113,15 @@ void DrawRun(HDC dc, int x, int y, const char* text, std::size_t length,
   }
   std::uint32_t colour = SurfacePixelFromColour(dc->Text);
   int penX = x;
-  int baseline = y + metrics.Ascent;
+  const int baseline = y + metrics.Ascent;
+  const int deviceBaseline = (baseline + dc->Origin.y) * scale;
   for (std::size_t i = 0; i < length; ++i) {
     auto byte = static_cast<unsigned char>(text[i]);
     int advance = StepOf(face, byte, penX - x, tabStop);
     char32_t c = UnicodeFromCp1250(byte);
-    if (face && !IsControl(c)) {
-      if (const Glyph* glyph = FontFaceGlyph(face, c))
-        DrawGlyph(dc, *glyph, penX, baseline, area, colour);
+    if (drawing && !IsControl(c)) {
+      if (const Glyph* glyph = FontFaceGlyph(drawing, c))
+        DrawGlyph(dc, *glyph, (penX + dc->Origin.x) * scale, deviceBaseline, area, colour);
     }
     if (i < underline.size() && underline[i]) {
       RECT line{penX, baseline + 1, penX + advance, baseline + 2};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/ui/DisplayBackend.h"
+#include "platform/ui/DisplayScale.h"
 #include "platform/ui/WindowManager.h"
 
 DisplayBackend::~DisplayBackend() = default;
@@ -19,12 +20,22 @@ int DisplayBackend::ConnectionFd() {
   return -1;
 }
 void DisplayBackend::ProcessEvents() {}
+int DisplayBackend::ScaleFactor() {
+  return 1;
+}
 
 namespace platform {
 namespace {
 
 // No display server: the surfaces live in memory and input comes only from the Inject calls.
-class HeadlessBackend : public DisplayBackend {};
+class HeadlessBackend : public DisplayBackend {
+ public:
+  explicit HeadlessBackend(int scale) : scale_(std::clamp(scale, 1, MaxDisplayScale)) {}
+  int ScaleFactor() override { return scale_; }
+
+ private:
+  int scale_;
+};
 
 std::unique_ptr<DisplayBackend>& Installed() {
   static std::unique_ptr<DisplayBackend> backend;
@@ -61,6 +72,10 @@ DisplayBackend* Backend() {
 void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend) {
   Installed() = std::move(backend);
   if (!Installed()) return;
+  // Windows made before the backend was installed take its scale.
+  for (HWND top : TopLevelWindows()) {
+    if (WindowRecord* record = FindWindowRecord(top)) ResizeTopSurface(*record);
+  }
   for (HWND top : TopLevelWindows()) {
     Installed()->TopLevelCreated(top);
     if (IsWindowVisible(top)) Installed()->TopLevelShown(top, true);
@@ -80,8 +95,8 @@ bool StartDisplay() {
   return true;
 }
 
-void StartHeadless() {
-  SetDisplayBackend(std::make_unique<HeadlessBackend>());
+void StartHeadless(int scale) {
+  SetDisplayBackend(std::make_unique<HeadlessBackend>(scale));
 }
 
 Surface* WindowSurface(HWND topLevel) {
@@ -137,6 +152,13 @@ void ClickAt(HWND top, int x, int y) {
   InjectMouseButton(top, x, y, 0, true);
   PumpUnlessInHook();
   InjectMouseButton(top, x, y, 0, false);
+  PumpUnlessInHook();
+}
+
+void ClickAtPixel(HWND top, int pixelX, int pixelY) {
+  InjectMouseButtonAtPixel(top, pixelX, pixelY, 0, true);
+  PumpUnlessInHook();
+  InjectMouseButtonAtPixel(top, pixelX, pixelY, 0, false);
   PumpUnlessInHook();
 }
 

@@ -31,6 +31,10 @@ class DisplayBackend {
   virtual int ConnectionFd();
   // Reads what is pending on the connection and injects it; never blocks.
   virtual void ProcessEvents();
+  // Device pixels per unit on this display (see DisplayScale.h): the surfaces of top-level
+  // windows are made that many times larger in each direction, and so are their windows on
+  // the display server. Fixed for the backend's life.
+  virtual int ScaleFactor();
 };
 
 // The X11 backend's factory; it lives with the X11 display code. Null when no display opens.
@@ -44,10 +48,12 @@ void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend);
 DisplayBackend* CurrentDisplayBackend();
 // X11 when DISPLAY is set and the display opens; false otherwise (nothing installed).
 bool StartDisplay();
-// The headless backend: surfaces in memory only.
-void StartHeadless();
+// The headless backend: surfaces in memory only, `scale` device pixels per unit (1 to
+// MaxDisplayScale), as on a high-density screen.
+void StartHeadless(int scale = 1);
 
-// The client-sized surface of a top-level window (null for a child or an unknown handle).
+// The client-sized surface of a top-level window (null for a child or an unknown handle), its
+// scale times the client size in device pixels.
 Surface* WindowSurface(HWND topLevel);
 // Delivers every pending WM_PAINT now, so that surfaces are current.
 void PaintAll();
@@ -61,6 +67,10 @@ bool SaveScreenshot(HWND topLevel, const char* pngPath);
 // button: 0 = left, 1 = right.
 void InjectMouseMove(HWND top, int x, int y);
 void InjectMouseButton(HWND top, int x, int y, int button, bool down);
+// The same at a device pixel of the top-level's surface, as a display server reports the
+// pointer on a scaled screen: the pixel is mapped to its unit (UnitFromPixel).
+void InjectMouseMoveAtPixel(HWND top, int pixelX, int pixelY);
+void InjectMouseButtonAtPixel(HWND top, int pixelX, int pixelY, int button, bool down);
 // To the focus window (or the active window when nothing has the focus). GetKeyState answers
 // the state as of the message last taken from the queue, as a handler expects. `text` is the
 // Windows-1250 text the key types; TranslateMessage turns it into WM_CHAR. Left empty, the text
@@ -81,6 +91,7 @@ const ::IconImage* WindowIconImage(HWND topLevel);
 // ---- conveniences for tests and drivers ------------------------------------------------------
 // Each injects, then runs the queue until it is empty and every pending paint is done.
 void ClickAt(HWND top, int x, int y);
+void ClickAtPixel(HWND top, int pixelX, int pixelY);        // a device pixel of the surface
 void PressKey(int virtualKey);                              // down and up
 void PressKeyWith(int modifierVirtualKey, int virtualKey);  // e.g. Shift+Tab
 void TypeText(std::string_view windows1250);  // key down/up per character, carrying it

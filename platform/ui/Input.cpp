@@ -1,10 +1,12 @@
 // Input as the display backends deliver it: mouse events routed to the capture window or the
 // deepest enabled child under the pointer, activation by click, keys to the focus window.
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Resources.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DisplayBackend.h"
+#include "platform/ui/DisplayScale.h"
 #include "platform/ui/WindowManager.h"
 
 namespace platform {
@@ -115,6 +117,12 @@ UINT ButtonMessage(HWND target, int button, bool down, POINT screen) {
   return doubleClick ? WM_LBUTTONDBLCLK : downMessage;
 }
 
+// The scale the top-level's surface was drawn at: its pixels are what the pointer points at.
+int SurfaceScaleOf(HWND top) {
+  WindowRecord* record = FindWindowRecord(top);
+  return record && record->TopSurface ? std::max(record->TopSurface->Scale, 1) : 1;
+}
+
 }  // namespace
 
 void InjectMouseMove(HWND top, int x, int y) {
@@ -181,6 +189,16 @@ void InjectMouseButton(HWND top, int x, int y, int button, bool down) {
   UINT message = ButtonMessage(target, button, down, screen);
   PostInput(target, message, MouseKeyFlags(), LocalPoint(target, screen), {}, buttonKey, down);
   settle.Posted = true;
+}
+
+void InjectMouseMoveAtPixel(HWND top, int pixelX, int pixelY) {
+  const int scale = SurfaceScaleOf(top);
+  InjectMouseMove(top, UnitFromPixel(pixelX, scale), UnitFromPixel(pixelY, scale));
+}
+
+void InjectMouseButtonAtPixel(HWND top, int pixelX, int pixelY, int button, bool down) {
+  const int scale = SurfaceScaleOf(top);
+  InjectMouseButton(top, UnitFromPixel(pixelX, scale), UnitFromPixel(pixelY, scale), button, down);
 }
 
 void InjectKey(int virtualKey, bool down, std::string_view text) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/ui/DisplayBackend.h"
+#include "platform/ui/DisplayScale.h"
 #include "platform/ui/WindowManager.h"
 
 namespace platform {
@@ -194,10 +195,14 @@ void ValidateAfterPaint(HWND window) {
 void ResizeTopSurface(WindowRecord& record) {
   if (!record.TopSurface) return;
   RECT client = ClientRectOf(record);
-  if (record.TopSurface->Width == client.right && record.TopSurface->Height == client.bottom) {
+  const int scale = DisplayScale();
+  Surface& surface = *record.TopSurface;
+  if (surface.Scale == scale && surface.Width == client.right * scale &&
+      surface.Height == client.bottom * scale) {
     return;
   }
-  record.TopSurface->Resize(client.right, client.bottom, 0x00C0C0C0);
+  surface.Scale = scale;
+  surface.Resize(client.right * scale, client.bottom * scale, 0x00C0C0C0);
   InvalidateTree(record.Handle, client, true);
 }
 

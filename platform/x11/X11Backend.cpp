@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "platform/gdi/CodePage1250.h"
 #include "platform/gdi/Surface.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/DisplayScale.h"
 #include "platform/x11/X11Keyboard.h"
+#include "platform/x11/X11Resources.h"
 
 namespace platform {
 namespace {
@@ -58,6 +61,23 @@ unsigned long Channel(std::uint32_t value8, unsigned long mask) {
   return (scaled << shift) & mask;
 }
 
+// The device position of a unit position on a scaled screen. The window manager may place a
+// window at any device pixel; `near` (a position the server reported, the window's own or its
+// owner's) keeps its part of a unit, so that a window moved by whole units, or a list dropped
+// from a control, stays where the drawing puts it to the device pixel.
+int DevicePosition(int unit, int near, int scale) {
+  int nearUnit = UnitFromPixel(near, scale);
+  if (nearUnit == unit) return near;
+  return unit * scale + (near - nearUnit * scale);
+}
+
+// The scale for this display: the program's and the desktop's settings from the environment,
+// else the server's Xft.dpi.
+int DisplayScaleFor(Display* display) {
+  return ChooseDisplayScale(std::getenv("ZAVIX_SCALE"), std::getenv("GDK_SCALE"),
+                            XftDpiFromResources(XResourceManagerString(display)));
+}
+
 }  // namespace
 
 std::unique_ptr<X11Backend> X11Backend::Open() {
@@ -66,7 +86,8 @@ std::unique_ptr<X11Backend> X11Backend::Open() {
   return std::unique_ptr<X11Backend>(new X11Backend(display));
 }
 
-X11Backend::X11Backend(Display* display) : display_(display), screen_(DefaultScreen(display)) {
+X11Backend::X11Backend(Display* display)
+    : display_(display), screen_(DefaultScreen(display)), scale_(DisplayScaleFor(display)) {
   XSetErrorHandler(IgnoreProtocolError);
   // A held key repeats as key downs alone, without a key up between them, as the controls
   // expect of a repeating key.
@@ -132,12 +153,14 @@ void X11Backend::TopLevelCreated(HWND topLevel) {
   top.Popup = IsPopupList(topLevel);
   RECT client;
   GetClientRect(topLevel, &client);
-  top.Width = std::max<int>(client.right - client.left, 1);
-  top.Height = std::max<int>(client.bottom - client.top, 1);
+  top.Width = std::max<int>((client.right - client.left) * scale_, 1);
+  top.Height = std::max<int>((client.bottom - client.top) * scale_, 1);
   POINT origin{0, 0};
   ClientToScreen(topLevel, &origin);
-  top.X = origin.x;
-  top.Y = origin.y;
+  HWND owner = GetWindow(topLevel, GW_OWNER);
+  TopWindow* ownerTop = owner ? Find(owner) : nullptr;
+  top.X = DevicePosition(origin.x, ownerTop ? ownerTop->X : 0, scale_);
+  top.Y = DevicePosition(origin.y, ownerTop ? ownerTop->Y : 0, scale_);
 
   XSetWindowAttributes attributes{};
   attributes.background_pixel = 0xC0C0C0;
@@ -161,8 +184,6 @@ void X11Backend::TopLevelCreated(HWND topLevel) {
     long pid = getpid();
     XChangeProperty(display_, top.Id, netWmPid_, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
-    HWND owner = GetWindow(topLevel, GW_OWNER);
-    TopWindow* ownerTop = owner ? Find(owner) : nullptr;
     if (ownerTop) XSetTransientForHint(display_, top.Id, ownerTop->Id);
     Atom type = ownerTop ? netWmWindowTypeDialog_ : netWmWindowTypeNormal_;
     XChangeProperty(display_, top.Id, netWmWindowType_, XA_ATOM, 32, PropModeReplace,
@@ -242,15 +263,15 @@ void X11Backend::TopLevelMovedOrResized(HWND topLevel) {
   GetClientRect(topLevel, &client);
   POINT origin{0, 0};
   ClientToScreen(topLevel, &origin);
-  int width = std::max<int>(client.right - client.left, 1);
-  int height = std::max<int>(client.bottom - client.top, 1);
-  if (width == top->Width && height == top->Height && origin.x == top->X && origin.y == top->Y) {
-    return;
-  }
+  int width = std::max<int>((client.right - client.left) * scale_, 1);
+  int height = std::max<int>((client.bottom - client.top) * scale_, 1);
+  int x = DevicePosition(origin.x, top->X, scale_);
+  int y = DevicePosition(origin.y, top->Y, scale_);
+  if (width == top->Width && height == top->Height && x == top->X && y == top->Y) return;
   top->Width = width;
   top->Height = height;
-  top->X = origin.x;
-  top->Y = origin.y;
+  top->X = x;
+  top->Y = y;
   SetSizeHints(*top);
   XMoveResizeWindow(display_, top->Id, top->X, top->Y, static_cast<unsigned>(width),
                     static_cast<unsigned>(height));
@@ -298,7 +319,8 @@ void X11Backend::IconChanged(HWND topLevel) {
 void X11Backend::Present(HWND topLevel, const RECT& dirty) {
   TopWindow* top = Find(topLevel);
   if (!top || !top->Mapped) return;
-  PutPixels(*top, dirty);
+  PutPixels(*top, RECT{dirty.left * scale_, dirty.top * scale_, dirty.right * scale_,
+                       dirty.bottom * scale_});
   XFlush(display_);
 }
 
@@ -354,6 +376,10 @@ void X11Backend::FocusTopLevel(HWND topLevel) {
   XFlush(display_);
 }
 
+int X11Backend::ScaleFactor() {
+  return scale_;
+}
+
 int X11Backend::ConnectionFd() {
   return ConnectionNumber(display_);
 }
@@ -396,7 +422,7 @@ void X11Backend::HandleEvent(XEvent& event) {
       }
       lastEventTime_ = event.xmotion.time;
       if (TopWindow* top = Find(event.xmotion.window)) {
-        InjectMouseMove(top->Handle, event.xmotion.x, event.xmotion.y);
+        InjectMouseMoveAtPixel(top->Handle, event.xmotion.x, event.xmotion.y);
       }
       break;
     }
@@ -455,7 +481,7 @@ void X11Backend::OnConfigure(TopWindow& top, const XConfigureEvent& configure) {
   if (x == top.X && y == top.Y) return;
   top.X = x;
   top.Y = y;
-  InjectMoved(top.Handle, x, y);
+  InjectMoved(top.Handle, UnitFromPixel(x, scale_), UnitFromPixel(y, scale_));
 }
 
 void X11Backend::OnButton(const XButtonEvent& button, bool down) {
@@ -464,7 +490,7 @@ void X11Backend::OnButton(const XButtonEvent& button, bool down) {
   if (!top) return;
   int which = button.button == Button1 ? 0 : button.button == Button3 ? 1 : -1;
   if (which < 0) return;  // the middle button and the wheel mean nothing to the controls
-  InjectMouseButton(top->Handle, button.x, button.y, which, down);
+  InjectMouseButtonAtPixel(top->Handle, button.x, button.y, which, down);
 }
 
 void X11Backend::OnKey(XKeyEvent& key, bool down) {

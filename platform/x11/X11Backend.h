@@ -1,5 +1,7 @@
 // The X11 display backend: one X window per top-level window, sized to its client area and
 // showing the pixels of its surface; the server's events become the window manager's input.
+// On a scaled screen the X windows and every position the server reports are in device pixels,
+// the scale times the units the window manager works in.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -28,6 +30,7 @@ class X11Backend : public DisplayBackend {
   void FocusTopLevel(HWND topLevel) override;
   int ConnectionFd() override;
   void ProcessEvents() override;
+  int ScaleFactor() override;
 
  private:
   struct TopWindow {
@@ -37,10 +40,10 @@ class X11Backend : public DisplayBackend {
     bool Mapped = false;    // asked to be shown
     bool Viewable = false;  // the server reported it mapped
     bool WantsFocus = false;
-    int Width = 0;
+    int Width = 0;  // device pixels: the scale times the client size
     int Height = 0;
-    int X = 0;  // screen position of the client origin as last told to or by the server
-    int Y = 0;
+    int X = 0;  // screen position of the client origin as last told to or by the server, in
+    int Y = 0;  // device pixels
   };
 
   explicit X11Backend(Display* display);
@@ -59,6 +62,7 @@ class X11Backend : public DisplayBackend {
 
   Display* display_;
   int screen_;
+  int scale_;       // device pixels per unit, chosen when the display opens
   Window utility_;  // unmapped: owns the clipboard selection
   GC gc_;
   bool directPixels_;  // the visual takes 0x00RRGGBB words as they are

@@ -99,10 +99,24 @@ ChildProcess* XvfbSession::Launch(const std::vector<std::string>& argv,
                                   const std::map<std::string, std::string>& environment) {
   std::map<std::string, std::string> env = environment;
   env["DISPLAY"] = DisplayName();
+  // The scale of a program's windows follows this server's resources, not the settings of
+  // the desktop the tests happen to run on; a test that wants a factor says so.
+  env.try_emplace("ZAVIX_SCALE", "");
+  env.try_emplace("GDK_SCALE", "");
   auto child = ChildProcess::Start(argv, env);
   if (!child) return nullptr;
   programs_.push_back(std::move(child));
   return programs_.back().get();
+}
+
+bool XvfbSession::SetResources(const std::string& resources) {
+  Window root = DefaultRootWindow(display_);
+  XChangeProperty(display_, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XSync(display_, False);
+  std::string stored;
+  return ReadProperty(root, "RESOURCE_MANAGER", &stored) && stored == resources;
 }
 
 ToolResult XvfbSession::Run(const std::vector<std::string>& argv, int timeoutMs) {

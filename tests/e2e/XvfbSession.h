@@ -40,8 +40,12 @@ class XvfbSession {
   pid_t ServerPid() const { return server_->Pid(); }
 
   // A program on this display (DISPLAY set, plus `environment`); the session ends it too.
+  // ZAVIX_SCALE and GDK_SCALE are empty unless `environment` gives them.
   ChildProcess* Launch(const std::vector<std::string>& argv,
                        const std::map<std::string, std::string>& environment = {});
+  // Replaces the server's resource database (the RESOURCE_MANAGER property of the root window,
+  // as xrdb sets it; e.g. "Xft.dpi:\t192\n"), which programs started afterwards read.
+  bool SetResources(const std::string& resources);
   // A tool run to its end on this display, e.g. {"xdotool", "getactivewindow"}.
   ToolResult Run(const std::vector<std::string>& argv, int timeoutMs = 15000);
 

@@ -30,6 +30,17 @@ inline RECT InkBox(const Surface& s, RECT area, std::uint32_t background) {
   return box;
 }
 
+// Every pixel of `s` repeated `scale` times in each direction: the picture a scaled surface
+// must show wherever nothing but geometry is drawn.
+inline Surface Enlarged(const Surface& s, int scale) {
+  Surface big;
+  big.Resize(s.Width * scale, s.Height * scale);
+  for (int y = 0; y < big.Height; ++y)
+    for (int x = 0; x < big.Width; ++x)
+      big.Pixels[static_cast<std::size_t>(y) * big.Width + x] = s.At(x / scale, y / scale);
+  return big;
+}
+
 class SurfaceTest : public ::testing::Test {
  protected:
   static constexpr int kWidth = 120;

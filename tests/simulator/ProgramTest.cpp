@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "ZavixVersion.h"
 #include "tests/simulator/LineClient.h"
 
 using namespace simtest;
@@ -205,6 +206,11 @@ TEST(SimulatorProgram, HelpAndBadOptions) {
           "--no-link",      "no-answer",      "negative",       "bad-checksum",   "cut",
           "noise",          "delay",          "wrong-length"})
       EXPECT_NE(text.find(option), std::string::npos) << option;
+  }
+  {
+    ChildSimulator version({"--version"});
+    EXPECT_EQ(version.Stdout(milliseconds(3000)), std::string("zavix-sim ") + ZavixVersion + "\n");
+    EXPECT_EQ(version.Wait(milliseconds(3000)), std::optional<int>(0));
   }
   const std::vector<std::vector<std::string>> bad = {{"--bogus"},
                                                      {"--wiring", "256"},

@@ -1,0 +1,38 @@
+// The choice of the display's whole scale factor from the program's and the desktop's settings.
+#include "platform/ui/DisplayScale.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "platform/ui/DisplayBackend.h"
+
+namespace platform {
+namespace {
+
+// The setting as a factor, or 0 when it is not a whole number in range.
+int FactorOf(const char* setting) {
+  if (!setting || !*setting) return 0;
+  const char* end = setting + std::strlen(setting);
+  int value = 0;
+  auto [stop, error] = std::from_chars(setting, end, value);
+  if (error != std::errc() || stop != end || value < 1 || value > MaxDisplayScale) return 0;
+  return value;
+}
+
+}  // namespace
+
+int ChooseDisplayScale(const char* zavixScale, const char* gdkScale, double xftDpi) {
+  if (int own = FactorOf(zavixScale)) return own;
+  if (int desktop = FactorOf(gdkScale)) return desktop;
+  if (xftDpi >= 240) return 3;
+  if (xftDpi >= 144) return 2;
+  return 1;
+}
+
+int DisplayScale() {
+  DisplayBackend* backend = CurrentDisplayBackend();
+  return backend ? std::clamp(backend->ScaleFactor(), 1, MaxDisplayScale) : 1;
+}
+
+}  // namespace platform
