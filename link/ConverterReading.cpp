@@ -56,12 +56,25 @@ MemoryReading ReadMemoryValues(DeviceLink& link, std::vector<CommandCode>* faile
 
 LiveReading ReadLiveValues(DeviceLink& link, std::vector<CommandCode>* failed) {
   LiveReading r;
-  Take(r.Input1Raw, CommandCode::Input1Raw, failed,
+  // Once the converter does not answer, or the line drowns in noise, each further read would
+  // cost its whole reply window (while the console's window cannot answer a key); the rest of
+  // the values are left to the next reading and count as failed.
+  bool answering = true;
+  const auto take = [&](std::optional<std::uint32_t>& into, CommandCode code, auto read) {
+    if (!answering) {
+      if (failed != nullptr) failed->push_back(code);
+      return;
+    }
+    Take(into, code, failed, read);
+    const LinkFailure why = link.LastFailure();
+    answering = into.has_value() || (why != LinkFailure::NoReply && why != LinkFailure::Noise);
+  };
+  take(r.Input1Raw, CommandCode::Input1Raw,
        [&](std::uint32_t& v) { return link.ReadInput1Raw(v); });
-  Take(r.Input2Raw, CommandCode::Input2Raw, failed,
+  take(r.Input2Raw, CommandCode::Input2Raw,
        [&](std::uint32_t& v) { return link.ReadInput2Raw(v); });
-  Take(r.Value1, CommandCode::Value1, failed, [&](std::uint32_t& v) { return link.ReadValue1(v); });
-  Take(r.Value2, CommandCode::Value2, failed, [&](std::uint32_t& v) { return link.ReadValue2(v); });
+  take(r.Value1, CommandCode::Value1, [&](std::uint32_t& v) { return link.ReadValue1(v); });
+  take(r.Value2, CommandCode::Value2, [&](std::uint32_t& v) { return link.ReadValue2(v); });
   return r;
 }
 

@@ -79,7 +79,8 @@ struct ConverterReading {
   std::vector<CommandCode> Failed;  // every read that got no good reply, in request order
 };
 
-// Each function sends its requests in the console's order and goes on after a failed read; a
+// Each function sends its requests in the console's order and goes on after a failed read (the
+// live values stop once a read got no answer or only noise: the rest count as failed); a
 // failed code is appended to `failed` when it is given.
 WiringReading ReadWiringDependent(DeviceLink& link, std::uint8_t wiring,
                                   std::vector<CommandCode>* failed = nullptr);
