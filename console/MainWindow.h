@@ -7,6 +7,7 @@
 
 #include "console/CommandLine.h"
 #include "framework/Window.h"
+#include "link/ConverterReading.h"
 #include "link/FrameLog.h"
 #include "platform/Windows.h"
 
@@ -55,11 +56,6 @@ inline constexpr uint32_t Input2Fault = 2;
 inline constexpr uint32_t Value1Fault = 4;
 inline constexpr uint32_t Value2Fault = 8;
 inline constexpr uint32_t DifferenceFault = 16;
-
-// The word a raw input sends for a sensor fault and a computed value for "no valid value".
-inline constexpr uint32_t FaultMarker = 0xFFFFFFFFu;
-// Computed values beyond this, on the counts scale, are over range.
-inline constexpr float ComputedValueLimit = 999.5f;
 
 class MainWindow : public Window {
  public:

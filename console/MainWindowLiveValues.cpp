@@ -70,7 +70,7 @@ void MainWindow::ShowComputedValue(uint32_t bit, ValueField* field, uint32_t raw
   }
   const float value = std::bit_cast<float>(raw);
   // A comparison with a not-a-number is false both ways, so such a value is not marked.
-  if (value < -ComputedValueLimit || value > ComputedValueLimit) {
+  if (IsOverRange(value)) {
     FaultBits |= bit;
   } else {
     FaultBits &= ~bit;

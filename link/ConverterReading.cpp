@@ -56,23 +56,32 @@ MemoryReading ReadMemoryValues(DeviceLink& link, std::vector<CommandCode>* faile
 
 LiveReading ReadLiveValues(DeviceLink& link, std::vector<CommandCode>* failed) {
   LiveReading r;
-  Take(r.Input1Raw, CommandCode::Input1Raw, failed,
+  // Once the converter does not answer, or the line drowns in noise, each further read would
+  // cost its whole reply window (while the console's window cannot answer a key); the rest of
+  // the values are left to the next reading and count as failed.
+  bool answering = true;
+  const auto take = [&](std::optional<std::uint32_t>& into, CommandCode code, auto read) {
+    if (!answering) {
+      if (failed != nullptr) failed->push_back(code);
+      return;
+    }
+    Take(into, code, failed, read);
+    const LinkFailure why = link.LastFailure();
+    answering = into.has_value() || (why != LinkFailure::NoReply && why != LinkFailure::Noise);
+  };
+  take(r.Input1Raw, CommandCode::Input1Raw,
        [&](std::uint32_t& v) { return link.ReadInput1Raw(v); });
-  Take(r.Input2Raw, CommandCode::Input2Raw, failed,
+  take(r.Input2Raw, CommandCode::Input2Raw,
        [&](std::uint32_t& v) { return link.ReadInput2Raw(v); });
-  Take(r.Value1, CommandCode::Value1, failed,
-       [&](std::uint32_t& v) { return link.ReadValue1(v); });
-  Take(r.Value2, CommandCode::Value2, failed,
-       [&](std::uint32_t& v) { return link.ReadValue2(v); });
+  take(r.Value1, CommandCode::Value1, [&](std::uint32_t& v) { return link.ReadValue1(v); });
+  take(r.Value2, CommandCode::Value2, [&](std::uint32_t& v) { return link.ReadValue2(v); });
   return r;
 }
 
 RelayReading ReadRelayValues(DeviceLink& link, std::vector<CommandCode>* failed) {
   RelayReading r;
-  Take(r.Relay1, CommandCode::Relay1, failed,
-       [&](RelaySettings& s) { return link.ReadRelay1(s); });
-  Take(r.Relay2, CommandCode::Relay2, failed,
-       [&](RelaySettings& s) { return link.ReadRelay2(s); });
+  Take(r.Relay1, CommandCode::Relay1, failed, [&](RelaySettings& s) { return link.ReadRelay1(s); });
+  Take(r.Relay2, CommandCode::Relay2, failed, [&](RelaySettings& s) { return link.ReadRelay2(s); });
   return r;
 }
 
@@ -89,8 +98,7 @@ ConverterReading ReadConverter(DeviceLink& link) {
   if (r.InputWiring) r.Wiring = ReadWiringDependent(link, *r.InputWiring, failed);
   Take(r.OutputConfig, CommandCode::OutputConfig, failed,
        [&](std::uint8_t& v) { return link.ReadOutputConfig(v); });
-  Take(r.Filter, CommandCode::Filter, failed,
-       [&](std::uint16_t& v) { return link.ReadFilter(v); });
+  Take(r.Filter, CommandCode::Filter, failed, [&](std::uint16_t& v) { return link.ReadFilter(v); });
   Take(r.DisplayFormat, CommandCode::DisplayFormat, failed,
        [&](std::uint8_t& v) { return link.ReadDisplayFormat(v); });
   Take(r.ParamLock, CommandCode::ParamLock, failed,

@@ -22,8 +22,12 @@ bool IsCompatibleFamily(const char* identification);
 // Input wirings 0 to 3 are resistance inputs (the only ones linearization is offered for); 0 and
 // 1 fit one input, so neither mode is read for them. The whole byte is compared: a code of 8 or
 // more is a two-input, non-resistance wiring.
-inline bool IsResistanceWiring(std::uint8_t code) { return code <= 3; }
-inline bool IsSingleInputWiring(std::uint8_t code) { return code <= 1; }
+inline bool IsResistanceWiring(std::uint8_t code) {
+  return code <= 3;
+}
+inline bool IsSingleInputWiring(std::uint8_t code) {
+  return code <= 1;
+}
 
 // The reads the input wiring calls for: the degree always; the table for a resistance wiring
 // with a degree other than 0; both modes for a two-input wiring.
@@ -38,6 +42,14 @@ struct MemoryReading {
   std::optional<std::int16_t> Min;
   std::optional<std::int16_t> Max;
 };
+
+// The word a raw input sends for a sensor fault and a computed value for "no valid value".
+inline constexpr std::uint32_t FaultMarker = 0xFFFFFFFFu;
+// Computed values beyond this, on the counts scale, are over range (a not-a-number is not).
+inline constexpr float ComputedValueLimit = 999.5f;
+inline bool IsOverRange(float value) {
+  return value < -ComputedValueLimit || value > ComputedValueLimit;
+}
 
 // The four live words as their bit patterns, so the all-ones markers can be told.
 struct LiveReading {
@@ -67,7 +79,8 @@ struct ConverterReading {
   std::vector<CommandCode> Failed;  // every read that got no good reply, in request order
 };
 
-// Each function sends its requests in the console's order and goes on after a failed read; a
+// Each function sends its requests in the console's order and goes on after a failed read (the
+// live values stop once a read got no answer or only noise: the rest count as failed); a
 // failed code is appended to `failed` when it is given.
 WiringReading ReadWiringDependent(DeviceLink& link, std::uint8_t wiring,
                                   std::vector<CommandCode>* failed = nullptr);

@@ -1,6 +1,7 @@
 // Request framing and the reply reader: hunt, length, body, check, each step with its bound.
 #include "link/FrameLink.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -12,6 +13,15 @@ BYTE SumOf(const BYTE* bytes, int count) {
   unsigned sum = 0;
   for (int i = 0; i < count; ++i) sum += bytes[i];
   return static_cast<BYTE>(sum);
+}
+
+// Whole milliseconds from now until then, rounded up so a read does not end before it; 0 once
+// it has passed.
+DWORD MillisecondsUntil(std::chrono::steady_clock::time_point then) {
+  auto left = then - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+  auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+  return static_cast<DWORD>(std::min<long long>(ms, 0x7FFFFFFF));
 }
 
 }  // namespace
@@ -37,9 +47,12 @@ void FrameLink::Free() {
 
 bool FrameLink::Open(const char* name) {
   if (name == nullptr || name[0] == 0) return false;
-  // Linux names outgrow the classic 11 characters (ttyUSB10, pts/12, virtual ports), so the
+  // Linux names outgrow the classic 11 characters (ttyUSB10, virtual ports), so the
   // path is built whole rather than in a fixed 15-character buffer.
   std::string path = std::string("\\\\.\\") + name;
+  // A late reply of the port given up cannot reach the one opened now.
+  GuardUntil = {};
+  LateReplyPossible = false;
   return Port->Open(path.c_str());
 }
 
@@ -47,13 +60,69 @@ void FrameLink::Close() {
   Port->Close();
 }
 
+FrameLink::Clock::duration FrameLink::WireTime(int count) const {
+  if (Port->BaudRate == 0) return Clock::duration::zero();
+  // Half bits: a start bit, the data bits, a parity bit if any, and 1, 1.5 or 2 stop bits.
+  long long halfBits = 2 * (1 + Port->ByteSize + (Port->Parity != NOPARITY ? 1 : 0)) +
+                       (Port->StopBits == ONESTOPBIT     ? 2
+                        : Port->StopBits == ONE5STOPBITS ? 3
+                                                         : 4);
+  return std::chrono::nanoseconds(count * halfBits * 500000000LL / Port->BaudRate);
+}
+
+void FrameLink::DropInput() {
+  if (!Port->IsOpen()) return;
+  BYTE sink[FrameSize];
+  for (DWORD left = MillisecondsUntil(GuardUntil); left > 0; left = MillisecondsUntil(GuardUntil)) {
+    Port->ReadWithin(sink, sizeof sink, left);
+    if (Port->LineGone()) return;
+  }
+  // Stray bytes after a good reply, or a reply that came after its time-out: none of them
+  // answers the request about to go out.
+  while (Port->ReadWithin(sink, sizeof sink, 0) == sizeof sink) {
+  }
+}
+
 void FrameLink::SendRequest(CommandCode code, BYTE n) {
-  if (n > MaxRequestData) return;
+  const DWORD window = Port->Timeouts.ReadTotalTimeoutConstant;
+  if (n > MaxRequestData) {
+    ReplyDeadline = Clock::now() + std::chrono::milliseconds(window);
+    return;
+  }
   Frame[0] = RequestStart;
   Frame[1] = static_cast<BYTE>(code);
   Frame[2] = n;
   Frame[3 + n] = static_cast<BYTE>(0x100 - SumOf(Frame, 3 + n));
+  DropInput();
+  const auto start = Clock::now();
   Port->Write(Frame, 4u + n);
+  // The write ends when the request is on the line, but a port that cannot tell (a
+  // pseudo-terminal) ends it at once: the window then opens when the wire time has passed.
+  const auto sent = std::max(Clock::now(), start + WireTime(4 + n));
+  ReplyDeadline = sent + std::chrono::milliseconds(window);
+}
+
+void FrameLink::NoteOutcome() {
+  bool replyLost = false;
+  switch (Failure) {
+    case LinkFailure::NoReply:
+    case LinkFailure::Noise:
+    case LinkFailure::Checksum:
+    case LinkFailure::CutShort:
+    case LinkFailure::WrongLength:
+      replyLost = true;
+      break;
+    case LinkFailure::None:
+    case LinkFailure::Negative:
+    case LinkFailure::PortClosed:
+    case LinkFailure::PortGone:
+      break;
+  }
+  if (replyLost || LateReplyPossible) {
+    GuardUntil = Clock::now() + std::chrono::milliseconds(Port->Timeouts.ReadTotalTimeoutConstant) +
+                 WireTime(FrameSize);
+  }
+  LateReplyPossible = replyLost;
 }
 
 void FrameLink::PurgeQueues() {
@@ -66,18 +135,17 @@ bool FrameLink::Fail(LinkFailure why) {
 }
 
 // Step 1: skips whatever precedes ACK or NAK (line noise, the rest of an earlier reply). False
-// when the line falls silent for a read time-out (no purge: nothing is left to throw away) or
-// when the noise outlasts the hunt's bounds (purged).
+// when the reply window closes on a silent line (no purge: nothing is left to throw away) or
+// when the noise lasts to the window's end or past the drop bound (purged).
 bool FrameLink::HuntReplyStart() {
-  const auto start = std::chrono::steady_clock::now();
-  const auto limit = std::chrono::milliseconds(HuntTimeLimitMs);
   for (int dropped = 0;; ++dropped) {
-    if (Port->Read(&Frame[0], 1) == 0) {
+    // A byte that came by the deadline is still taken, however late it is looked at.
+    if (Port->ReadWithin(&Frame[0], 1, MillisecondsUntil(ReplyDeadline)) == 0) {
       if (Port->LineGone()) return Fail(LinkFailure::PortGone);
       return Fail(dropped == 0 ? LinkFailure::NoReply : LinkFailure::Noise);
     }
     if (Frame[0] == Ack || Frame[0] == Nak) return true;
-    if (dropped + 1 >= HuntDropLimit || std::chrono::steady_clock::now() - start >= limit) {
+    if (dropped + 1 >= HuntDropLimit || Clock::now() >= ReplyDeadline) {
       PurgeQueues();
       return Fail(LinkFailure::Noise);
     }
@@ -85,6 +153,12 @@ bool FrameLink::HuntReplyStart() {
 }
 
 bool FrameLink::ReceiveReply(BYTE m) {
+  const bool good = ReadReply(m);
+  NoteOutcome();
+  return good;
+}
+
+bool FrameLink::ReadReply(BYTE m) {
   if (!Port->IsOpen()) return Fail(LinkFailure::PortClosed);
   if (!HuntReplyStart()) return false;
   int count = 1;

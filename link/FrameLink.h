@@ -3,6 +3,7 @@
 // commands sit here, the rest of the command set in DeviceLink.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -31,11 +32,10 @@ class FrameLink {
   static constexpr int FrameSize = 64;
   static constexpr int MaxRequestData = FrameSize - 4;  // start, code, length, checksum
   static constexpr int MaxReplyData = FrameSize - 3;    // ACK, length, checksum
-  // The hunt for a reply's first byte gives up after this many dropped bytes (four maximal
-  // frames: a flood at 9600 bit/s ends in about 270 ms) or this long after it began, so noise
-  // on the line cannot hold a transfer for ever.
+  // The hunt for a reply's first byte ends with the reply window, however much noise arrives,
+  // or after this many dropped bytes (four maximal frames), whichever comes first: a noisy
+  // line costs an exchange no more than a silent one.
   static constexpr int HuntDropLimit = 4 * FrameSize;
-  static constexpr int HuntTimeLimitMs = 1000;
 
   // The request from offset 0; then the reply from offset 0 (the reply overwrites the request).
   BYTE Frame[FrameSize] = {};
@@ -49,13 +49,15 @@ class FrameLink {
   virtual void Done();  // closes the port
   void Free();
 
-  // Opens the port of that name ("COM3", "ttyUSB10", "pts/12") as the device path "\\.\name".
+  // Opens the port of that name ("COM3", "ttyUSB10", "SIM1") as the device path "\\.\name".
   // An empty name fails at once and leaves an open port open.
   bool Open(const char* name);
   void Close();
 
-  // Frames the n data bytes the caller put at Frame[3] and writes the request. A request
-  // longer than the frame holds is not sent.
+  // Frames the n data bytes the caller put at Frame[3] and writes the request, once what is
+  // waiting in the input has been dropped (and, after a failed exchange, once the guard time
+  // has passed). The reply window opens when the request has left the port, and not before
+  // its wire time at the line's rate. A request longer than the frame holds is not sent.
   void SendRequest(CommandCode code, BYTE n);
   // True for a positive reply of m data bytes with a right checksum; its data at Frame[2].
   bool ReceiveReply(BYTE m);
@@ -83,9 +85,27 @@ class FrameLink {
   void PurgeQueues();
 
  private:
+  using Clock = std::chrono::steady_clock;
+  bool ReadReply(BYTE m);
   bool HuntReplyStart();
   // Records why the reply failed; false, for the reader's return.
   bool Fail(LinkFailure why);
+  // Sets the guard after an exchange whose reply may still be on its way (see GuardUntil).
+  void NoteOutcome();
+  // Drops what arrives until the guard ends, then what is waiting.
+  void DropInput();
+  // The time the line takes to carry count characters at the port's speed and frame format.
+  Clock::duration WireTime(int count) const;
 
   LinkFailure Failure = LinkFailure::None;
+  // The first byte of the reply must come by then: the read time-out after the request left.
+  Clock::time_point ReplyDeadline;
+  // Replies name no request. When an exchange fails without a good reply, its reply may come
+  // late; and the exchange after it may have taken that late reply, with its own reply still
+  // to come. After either, nothing is sent until the time a converter takes to answer a request
+  // and send the longest reply has passed, and whatever came meanwhile is dropped: a late
+  // reply is taken by the one exchange right after the failure at most, and never shifts the
+  // exchanges after it.
+  Clock::time_point GuardUntil;
+  bool LateReplyPossible = false;
 };

@@ -62,6 +62,18 @@ DWORD SerialPort::Read(void* buffer, DWORD count) {
   return done;
 }
 
+DWORD SerialPort::ReadWithin(void* buffer, DWORD count, DWORD milliseconds) {
+  if (PortHandle == INVALID_HANDLE_VALUE) return 0;
+  COMMTIMEOUTS bounded = Timeouts;
+  bounded.ReadIntervalTimeout = milliseconds == 0 ? MAXDWORD : 0;
+  bounded.ReadTotalTimeoutMultiplier = 0;
+  bounded.ReadTotalTimeoutConstant = milliseconds;
+  SetCommTimeouts(PortHandle, &bounded);
+  DWORD done = Read(buffer, count);
+  SetCommTimeouts(PortHandle, &Timeouts);
+  return done;
+}
+
 DWORD SerialPort::Write(const void* buffer, DWORD count) {
   if (PortHandle == INVALID_HANDLE_VALUE) return 0;
   DWORD done = 0;

@@ -41,6 +41,9 @@ class SerialPort {
   bool IsOpen() const { return PortHandle != INVALID_HANDLE_VALUE; }
   // Bytes transferred (0 when closed or when the platform call failed).
   DWORD Read(void* buffer, DWORD count);
+  // A read that ends milliseconds after it is issued instead of at the working read time-out;
+  // 0 takes only what has arrived already.
+  DWORD ReadWithin(void* buffer, DWORD count, DWORD milliseconds);
   DWORD Write(const void* buffer, DWORD count);
   void Purge(DWORD flags);
   // True when the last Read or Write found the device gone (unplugged, or the far end of the

@@ -35,20 +35,47 @@ template <class F>
 void OnMember(CommandCode code, F f) {
   using S = ConverterSettings;
   switch (code) {
-    case CommandCode::Filter: f(&S::Filter); break;
-    case CommandCode::MeasureMode: f(&S::MeasureMode); break;
-    case CommandCode::DisplayFormat: f(&S::DisplayFormat); break;
-    case CommandCode::DisplayMode: f(&S::DisplayMode); break;
-    case CommandCode::MeasureLow: f(&S::MeasureLow); break;
-    case CommandCode::MeasureHigh: f(&S::MeasureHigh); break;
-    case CommandCode::DisplayLow: f(&S::DisplayLow); break;
-    case CommandCode::DisplayHigh: f(&S::DisplayHigh); break;
-    case CommandCode::LinTable: f(&S::LinTable); break;
-    case CommandCode::LinDegree: f(&S::LinDegree); break;
-    case CommandCode::Relay1: f(&S::Relay1); break;
-    case CommandCode::Relay2: f(&S::Relay2); break;
-    case CommandCode::ParamLock: f(&S::ParamLock); break;
-    default: break;
+    case CommandCode::Filter:
+      f(&S::Filter);
+      break;
+    case CommandCode::MeasureMode:
+      f(&S::MeasureMode);
+      break;
+    case CommandCode::DisplayFormat:
+      f(&S::DisplayFormat);
+      break;
+    case CommandCode::DisplayMode:
+      f(&S::DisplayMode);
+      break;
+    case CommandCode::MeasureLow:
+      f(&S::MeasureLow);
+      break;
+    case CommandCode::MeasureHigh:
+      f(&S::MeasureHigh);
+      break;
+    case CommandCode::DisplayLow:
+      f(&S::DisplayLow);
+      break;
+    case CommandCode::DisplayHigh:
+      f(&S::DisplayHigh);
+      break;
+    case CommandCode::LinTable:
+      f(&S::LinTable);
+      break;
+    case CommandCode::LinDegree:
+      f(&S::LinDegree);
+      break;
+    case CommandCode::Relay1:
+      f(&S::Relay1);
+      break;
+    case CommandCode::Relay2:
+      f(&S::Relay2);
+      break;
+    case CommandCode::ParamLock:
+      f(&S::ParamLock);
+      break;
+    default:
+      break;
   }
 }
 
@@ -86,20 +113,34 @@ void ClearSetting(ConverterSettings& settings, CommandCode code) {
   OnMember(code, [&](auto member) { (settings.*member).reset(); });
 }
 
+void CopySetting(ConverterSettings& to, const ConverterSettings& from, CommandCode code) {
+  OnMember(code, [&](auto member) { to.*member = from.*member; });
+}
+
 bool WriteSetting(DeviceLink& link, const ConverterSettings& s, CommandCode code,
                   ConverterSettings* echo) {
   if (!HasSetting(s, code)) return false;
   switch (code) {
-    case CommandCode::Filter: return link.WriteFilter(*s.Filter);
-    case CommandCode::MeasureMode: return link.WriteMeasureMode(*s.MeasureMode);
-    case CommandCode::DisplayFormat: return link.WriteDisplayFormat(*s.DisplayFormat);
-    case CommandCode::DisplayMode: return link.WriteDisplayMode(*s.DisplayMode);
-    case CommandCode::MeasureLow: return link.WriteMeasureLow(*s.MeasureLow);
-    case CommandCode::MeasureHigh: return link.WriteMeasureHigh(*s.MeasureHigh);
-    case CommandCode::DisplayLow: return link.WriteDisplayLow(*s.DisplayLow);
-    case CommandCode::DisplayHigh: return link.WriteDisplayHigh(*s.DisplayHigh);
-    case CommandCode::LinTable: return link.WriteLinTable(*s.LinTable);
-    case CommandCode::LinDegree: return link.WriteLinDegree(*s.LinDegree);
+    case CommandCode::Filter:
+      return link.WriteFilter(*s.Filter);
+    case CommandCode::MeasureMode:
+      return link.WriteMeasureMode(*s.MeasureMode);
+    case CommandCode::DisplayFormat:
+      return link.WriteDisplayFormat(*s.DisplayFormat);
+    case CommandCode::DisplayMode:
+      return link.WriteDisplayMode(*s.DisplayMode);
+    case CommandCode::MeasureLow:
+      return link.WriteMeasureLow(*s.MeasureLow);
+    case CommandCode::MeasureHigh:
+      return link.WriteMeasureHigh(*s.MeasureHigh);
+    case CommandCode::DisplayLow:
+      return link.WriteDisplayLow(*s.DisplayLow);
+    case CommandCode::DisplayHigh:
+      return link.WriteDisplayHigh(*s.DisplayHigh);
+    case CommandCode::LinTable:
+      return link.WriteLinTable(*s.LinTable);
+    case CommandCode::LinDegree:
+      return link.WriteLinDegree(*s.LinDegree);
     case CommandCode::Relay1:
     case CommandCode::Relay2: {
       RelaySettings record = code == CommandCode::Relay1 ? *s.Relay1 : *s.Relay2;
@@ -109,14 +150,17 @@ bool WriteSetting(DeviceLink& link, const ConverterSettings& s, CommandCode code
         (code == CommandCode::Relay1 ? echo->Relay1 : echo->Relay2) = record;
       return written;
     }
-    case CommandCode::ParamLock: return link.WriteParamLock(*s.ParamLock);
-    default: return false;
+    case CommandCode::ParamLock:
+      return link.WriteParamLock(*s.ParamLock);
+    default:
+      return false;
   }
 }
 
 bool ReadSetting(DeviceLink& link, CommandCode code, ConverterSettings& s) {
   switch (code) {
-    case CommandCode::Filter: return ReadInto(s.Filter, [&](auto& v) { return link.ReadFilter(v); });
+    case CommandCode::Filter:
+      return ReadInto(s.Filter, [&](auto& v) { return link.ReadFilter(v); });
     case CommandCode::MeasureMode:
       return ReadInto(s.MeasureMode, [&](auto& v) { return link.ReadMeasureMode(v); });
     case CommandCode::DisplayFormat:
@@ -135,11 +179,14 @@ bool ReadSetting(DeviceLink& link, CommandCode code, ConverterSettings& s) {
       return ReadInto(s.LinTable, [&](auto& v) { return link.ReadLinTable(v); });
     case CommandCode::LinDegree:
       return ReadInto(s.LinDegree, [&](auto& v) { return link.ReadLinDegree(v); });
-    case CommandCode::Relay1: return ReadInto(s.Relay1, [&](auto& v) { return link.ReadRelay1(v); });
-    case CommandCode::Relay2: return ReadInto(s.Relay2, [&](auto& v) { return link.ReadRelay2(v); });
+    case CommandCode::Relay1:
+      return ReadInto(s.Relay1, [&](auto& v) { return link.ReadRelay1(v); });
+    case CommandCode::Relay2:
+      return ReadInto(s.Relay2, [&](auto& v) { return link.ReadRelay2(v); });
     case CommandCode::ParamLock:
       return ReadInto(s.ParamLock, [&](auto& v) { return link.ReadParamLock(v); });
-    default: return false;
+    default:
+      return false;
   }
 }
 

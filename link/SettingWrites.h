@@ -47,6 +47,8 @@ bool SameSetting(const ConverterSettings& a, const ConverterSettings& b, Command
 ConverterSettings SettingsThatDiffer(const ConverterSettings& found,
                                      const ConverterSettings& wanted);
 void ClearSetting(ConverterSettings& settings, CommandCode code);
+// The one field of `from` (present or empty) into `to`.
+void CopySetting(ConverterSettings& to, const ConverterSettings& from, CommandCode code);
 
 // Writes the one setting (which must be present). A relay write answers the record the converter
 // stored; it is put in `echo` when that is given.

@@ -33,6 +33,8 @@ class RequestParser {
   // Gives up a frame or a noise run that has been quiet for longer than the gap.
   void Expire(Clock::time_point now, std::vector<FrameEvent>& out);
   bool Idle() const { return Partial.empty() && Noise.empty(); }
+  // When Expire gives up what is in hand if no byte comes first (only when not Idle).
+  Clock::time_point GiveUpTime() const { return LastByte + Gap + std::chrono::microseconds(1); }
 
   static uint8_t Checksum(const uint8_t* bytes, size_t count);
 

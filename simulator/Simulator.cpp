@@ -263,6 +263,8 @@ bool Simulator::Start(const SimulatorOptions& options) {
     return false;
   }
   Started = Clock::now();
+  StopAsked = false;
+  NextNoise.reset();
   IsRunning = true;
   Worker = std::thread([this] { Run(); });
   return true;
@@ -272,6 +274,7 @@ void Simulator::Stop() {
   {
     std::lock_guard<std::mutex> lock(Mutex);
     if (!IsRunning) return;
+    StopAsked = true;
     const char stop = 1;
     if (write(WakeWrite, &stop, 1) < 0) {
       // The pipe is empty and non-blocking: a failed write means it is already signalled.
@@ -362,6 +365,16 @@ void Simulator::SetTurnaround(unsigned milliseconds) {
   Options.TurnaroundMs = milliseconds;
 }
 
+void Simulator::SetLineNoise(unsigned bytesPerSecond) {
+  std::lock_guard<std::mutex> lock(Mutex);
+  Options.LineNoise = bytesPerSecond;
+  // The worker may be waiting with no time-out; it picks the new rate up at once.
+  const char wake = 0;
+  if (WakeWrite >= 0 && write(WakeWrite, &wake, 1) < 0) {
+    // A full pipe wakes the worker already.
+  }
+}
+
 void Simulator::Record(LogEntry::Direction dir, std::vector<uint8_t> bytes, int code,
                        Clock::time_point time, std::string note) {
   std::lock_guard<std::mutex> lock(Mutex);
@@ -402,9 +415,41 @@ bool Simulator::WaitUntil(Clock::time_point deadline) const {
     pollfd wake{WakeRead, POLLIN, 0};
     const timespec ts = ToTimespec(std::chrono::duration_cast<std::chrono::nanoseconds>(left));
     const int ready = ppoll(&wake, 1, &ts, nullptr);
-    if (ready > 0) return false;  // stop asked for
+    if (ready > 0) {
+      if (StopAsked) return false;
+      DrainWakes();  // a new setting: the wait goes on
+    }
     if (ready < 0 && errno != EINTR) return true;
   }
+}
+
+void Simulator::DrainWakes() const {
+  char buffer[64];
+  while (read(WakeRead, buffer, sizeof buffer) > 0) {
+  }
+}
+
+std::optional<Simulator::Clock::time_point> Simulator::SendLineNoise(Clock::time_point now) {
+  unsigned rate;
+  {
+    std::lock_guard<std::mutex> lock(Mutex);
+    rate = Options.LineNoise;
+  }
+  if (rate == 0) {
+    NextNoise.reset();
+    return std::nullopt;
+  }
+  const auto period = std::chrono::nanoseconds(1000000000LL / rate);
+  if (!NextNoise) NextNoise = now + period;
+  if (now >= *NextNoise) {
+    const uint8_t byte = NoiseBytes[NoiseSent++ % std::size(NoiseBytes)];
+    if (write(Master, &byte, 1) < 0) {
+      // Nobody reads the line and its queue is full: the noise is lost, as on a line.
+    }
+    // A worker held up by a paced reply does not make up for the noise it missed.
+    *NextNoise = std::max(*NextNoise + period, now);
+  }
+  return NextNoise;
 }
 
 // Writes the bytes starting at `start`; with a baud rate each byte is handed over when its stop
@@ -529,10 +574,19 @@ void Simulator::Run() {
   std::vector<FrameEvent> events;
   uint8_t buffer[4096];
   for (;;) {
+    // Nothing to do is waited for with no time-out: only a frame in hand (which the line's
+    // silence ends) or line noise that is due wakes the worker by itself.
+    std::optional<Clock::time_point> wakeAt = SendLineNoise(Clock::now());
+    if (!parser.Idle() && (!wakeAt || parser.GiveUpTime() < *wakeAt)) wakeAt = parser.GiveUpTime();
+    timespec limit{};
+    if (wakeAt) limit = ToTimespec(*wakeAt - Clock::now());
     pollfd fds[3] = {{WakeRead, POLLIN, 0}, {Watch, POLLIN, 0}, {Master, POLLIN, 0}};
-    const int ready = poll(fds, 3, parser.Idle() ? 200 : 20);
+    const int ready = ppoll(fds, 3, wakeAt ? &limit : nullptr, nullptr);
     if (ready < 0 && errno != EINTR) break;
-    if (fds[0].revents) break;
+    if (fds[0].revents) {
+      if (StopAsked) break;
+      DrainWakes();
+    }
     // Opens and closes are taken before the bytes that follow them.
     if (fds[1].revents & POLLIN) WatchOpeners();
     const auto now = Clock::now();

@@ -13,12 +13,14 @@
 //   simulator.Stop();                        // also done by the destructor; removes the link
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +84,8 @@ class Simulator {
   void ClearFaults();
   void SetBaud(unsigned baud);
   void SetTurnaround(unsigned milliseconds);
+  // Noise bytes a second that go on the line between frames (0: none).
+  void SetLineNoise(unsigned bytesPerSecond);
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -93,7 +97,10 @@ class Simulator {
   void Record(LogEntry::Direction dir, std::vector<uint8_t> bytes, int code, Clock::time_point time,
               std::string note);
   bool WaitUntil(Clock::time_point deadline) const;
+  void DrainWakes() const;
   bool SendPaced(const std::vector<uint8_t>& bytes, Clock::time_point start, unsigned baud);
+  // Sends the line noise that is due; answers when the next noise byte is due, if any.
+  std::optional<Clock::time_point> SendLineNoise(Clock::time_point now);
   std::optional<Fault> TakeFault(int code);
   void CloseAll();
 
@@ -121,8 +128,11 @@ class Simulator {
   int WakeWrite = -1;
   std::string Device;
   std::string Link;
+  std::optional<Clock::time_point> NextNoise;  // worker-side
+  size_t NoiseSent = 0;
   std::thread Worker;
   bool IsRunning = false;
+  std::atomic<bool> StopAsked{false};
 };
 
 }  // namespace sim

@@ -302,6 +302,13 @@ const std::map<std::string, OptionSpec>& OptionTable() {
           if (value) o.TurnaroundMs = static_cast<unsigned>(*value);
           return value.has_value();
         }}},
+      {"--line-noise",
+       {true,
+        [](const std::string& v, SimulatorOptions& o) {
+          const auto value = ParseInteger(v, 0, 1000);
+          if (value) o.LineNoise = static_cast<unsigned>(*value);
+          return value.has_value();
+        }}},
       {"--log",
        {true,
         [](const std::string& v, SimulatorOptions& o) {
@@ -481,6 +488,8 @@ Line:
   --baud N               emulate the wire time at N bit/s: ten bit times a byte, for the request
                          (the reply waits for its end) and the reply (paced byte by byte); 0 off
   --turnaround MS        pause between a request's end and its reply (default 0)
+  --line-noise N         N noise bytes a second on the line between frames, never 06 or 15, as a
+                         long unshielded cable picks up (default 0, none; at most 1000)
   -h, --help             this text
   --version              the program's version
 

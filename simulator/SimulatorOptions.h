@@ -18,6 +18,7 @@ struct SimulatorOptions {
   std::vector<FaultRule> Faults;
   unsigned Baud = 0;          // 0: replies go out at once; else ten bit times a byte
   unsigned TurnaroundMs = 0;  // pause between the end of a request and the start of its reply
+  unsigned LineNoise = 0;     // noise bytes a second on the line, never 06 or 15 (0: none)
   std::string LogFile;        // the request log, one line a frame (empty: no file)
   bool LogToStderr = false;
 };

@@ -1,7 +1,8 @@
 // Benchmark: the 20 exchanges of a full read of a two-input resistance converter with
 // linearization (241 bytes on the wire), run through DeviceLink against the simulator program.
 // With wire-time emulation at 9600 bit/s it prints measured time / wire time (target <= 1.02);
-// without emulation the mean time of one exchange (target < 100 us).
+// without emulation the mean time of one exchange (target < 100 us). Then the line's
+// misbehaviours at 9600 bit/s: slow turnarounds, a late reply, silence and noise.
 // Usage: bench_link [--sim PATH] [--reads N] [--fast-reads N]
 #include <fcntl.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "link/DeviceLink.h"
+#include "tests/link/EveryCommand.h"
 
 namespace {
 
@@ -41,7 +43,14 @@ struct Simulator {
   pid_t Pid = -1;
   std::string Port;
 
-  bool Start(const std::string& program, const std::string& baud) {
+  bool Start(const std::string& program, const std::string& baud,
+             std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {program,    "--name", "BENCH1",       "--baud", baud,
+                                     "--wiring", "2",      "--lin-degree", "5",      "--quiet"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) return false;
     Pid = fork();
@@ -49,8 +58,7 @@ struct Simulator {
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      execl(program.c_str(), program.c_str(), "--name", "BENCH1", "--baud", baud.c_str(),
-            "--wiring", "2", "--lin-degree", "5", "--quiet", static_cast<char*>(nullptr));
+      execv(argv[0], argv.data());
       std::perror("exec zavix-sim");
       _exit(127);
     }
@@ -146,6 +154,99 @@ bool Run(const std::string& program, const std::string& baud, int reads, Figures
   return true;
 }
 
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Every command, reads and writes, once; answers how many failed and the slowest exchange.
+int EveryCommand(DeviceLink& link, double& slowestMs, const char*& slowest) {
+  int failed = 0;
+  slowestMs = 0;
+  for (const testing_sim::CommandStep& step : testing_sim::EveryCommand()) {
+    auto start = Clock::now();
+    if (!step.Run(link)) ++failed;
+    double ms = MillisecondsSince(start);
+    if (ms > slowestMs) {
+      slowestMs = ms;
+      slowest = step.Name;
+    }
+  }
+  return failed;
+}
+
+// The line's misbehaviours at 9600 bit/s against the simulator program: a converter that turns
+// requests round in 170 ms or 215 ms, one late reply in a read-all, and a line that carries
+// only noise.
+bool LineFaults(const std::string& program) {
+  {
+    Simulator sim;
+    if (!sim.Start(program, "9600", {"--turnaround", "170"})) return false;
+    DeviceLink link;
+    if (!link.Open(sim.Port.c_str())) return false;
+    double slowestMs = 0;
+    const char* slowest = "";
+    auto start = Clock::now();
+    int failed = EveryCommand(link, slowestMs, slowest);
+    std::printf(
+        "every command at 9600 bit/s, turnaround 170 ms: %d failed in %.0f ms; slowest "
+        "%s %.1f ms\n",
+        failed, MillisecondsSince(start), slowest, slowestMs);
+    sim.Stop();
+  }
+  {
+    Simulator sim;
+    if (!sim.Start(program, "9600", {"--turnaround", "215"})) return false;
+    DeviceLink link;
+    if (!link.Open(sim.Port.c_str())) return false;
+    std::uint8_t format = 0;
+    auto start = Clock::now();
+    bool good = link.ReadDisplayFormat(format);
+    std::printf("turnaround 215 ms: a short request %s after %.1f ms\n",
+                good ? "succeeded" : "failed", MillisecondsSince(start));
+    sim.Stop();
+  }
+  {
+    // Relay 1 (code 53) answered 300 ms late once: that read-all and the next.
+    Simulator sim;
+    if (!sim.Start(program, "9600", {"--fault", "53:delay:300@1"})) return false;
+    DeviceLink link;
+    if (!link.Open(sim.Port.c_str())) return false;
+    auto start = Clock::now();
+    bool first = ReadAll(link);
+    double firstMs = MillisecondsSince(start);
+    start = Clock::now();
+    bool second = ReadAll(link);
+    std::printf(
+        "one reply 300 ms late in a read-all: that read-all %s in %.0f ms, the next %s "
+        "in %.0f ms\n",
+        first ? "good" : "failed a step", firstMs, second ? "good" : "failed",
+        MillisecondsSince(start));
+    sim.Stop();
+  }
+  for (const char* noise : {"0", "10"}) {
+    // No answer at all, on a quiet line and on one with 10 noise bytes a second.
+    Simulator sim;
+    if (!sim.Start(program, "9600", {"--fault-every", "1:no-answer", "--line-noise", noise})) {
+      return false;
+    }
+    DeviceLink link;
+    if (!link.Open(sim.Port.c_str())) return false;
+    std::uint32_t bits = 0;
+    auto start = Clock::now();
+    link.ReadInput1Raw(bits);
+    double firstMs = MillisecondsSince(start);
+    start = Clock::now();
+    for (int i = 0; i < 4; ++i) link.ReadInput1Raw(bits);
+    std::printf(
+        "no answer, %s noise bytes a second: an exchange %.0f ms, back to back %.0f ms "
+        "each (the guard after a failure included); last failure %s\n",
+        noise, firstMs, MillisecondsSince(start) / 4,
+        link.LastFailure() == LinkFailure::Noise ? "noise" : "no reply");
+    sim.Stop();
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,6 +286,7 @@ int main(int argc, char** argv) {
   } else {
     status = 1;
   }
+  if (!LineFaults(program)) status = 1;
   std::filesystem::remove_all(runtime);
   return status;
 }

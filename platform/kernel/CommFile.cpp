@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -99,25 +100,29 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
+  // Only a port the device map lists is opened: opening some other device can act on it (a
+  // watchdog arms itself when opened), or reach the program's own terminal.
   DWORD error = ERROR_SUCCESS;
-  std::string device = platform::ResolvePortDevice(name, error);
-  if (device.empty()) {
+  std::optional<platform::PortDevice> device = platform::ResolvePortDevice(name, error);
+  if (!device) {
     SetLastError(error);
     return INVALID_HANDLE_VALUE;
   }
   // Another program that opened the device without a lock would steal the converter's bytes and
   // have its own stolen: a port someone else holds is busy.
-  if (!platform::FindPortHolders(device).empty()) {
+  if (!platform::FindPortHolders(device->Path).empty()) {
     SetLastError(ERROR_SHARING_VIOLATION);
     return INVALID_HANDLE_VALUE;
   }
-  int fd = open(device.c_str(), platform::OpenFlags(desiredAccess));
+  int fd = open(device->Path.c_str(), platform::OpenFlags(desiredAccess));
   if (fd < 0) {
     SetLastError(platform::ErrorOfOpenErrno(errno));
     return INVALID_HANDLE_VALUE;
   }
+  struct stat opened {};
   termios found{};
-  if (tcgetattr(fd, &found) != 0) {  // not a terminal: no serial port
+  if (fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode) || opened.st_rdev != device->Number ||
+      tcgetattr(fd, &found) != 0) {  // another device than the one listed, or no terminal
     close(fd);
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;

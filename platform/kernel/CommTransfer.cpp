@@ -1,7 +1,10 @@
 // ReadFile and WriteFile on serial ports: COMMTIMEOUTS as deadlines on the monotonic clock.
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <optional>
@@ -113,6 +116,32 @@ bool ReadBytes(int fd, BYTE* buffer, DWORD count, const ReadRule& rule, DWORD& g
   }
 }
 
+// Waits until what was written has left the port (the driver's output queue is empty), as a
+// serial write completes only when its bytes are on the line. At the deadline what is still
+// queued is thrown away and not counted as written. A pseudo-terminal's queue is always empty.
+void DrainOutput(int fd, Deadline deadline, DWORD& done) {
+  if (!deadline) {
+    while (tcdrain(fd) != 0 && errno == EINTR) {
+    }
+    return;
+  }
+  for (;;) {
+    int queued = 0;
+    if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
+    auto left = *deadline - Clock::now();
+    if (left <= Clock::duration::zero()) {
+      tcflush(fd, TCOFLUSH);
+      done -= std::min<DWORD>(done, static_cast<DWORD>(queued));
+      return;
+    }
+    // A byte at 9600 bit/s takes about a millisecond; the queue is looked at that often.
+    timespec pause{
+        0, static_cast<long>(std::min<std::chrono::nanoseconds::rep>(
+               1000000, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count()))};
+    nanosleep(&pause, nullptr);
+  }
+}
+
 bool WriteBytes(int fd, const BYTE* buffer, DWORD count, Deadline deadline, DWORD& done) {
   while (done < count) {
     ssize_t n = write(fd, buffer + done, count - done);
@@ -126,11 +155,13 @@ bool WriteBytes(int fd, const BYTE* buffer, DWORD count, Deadline deadline, DWOR
       case Wait::Ready:
         break;
       case Wait::TimedOut:
+        DrainOutput(fd, deadline, done);
         return true;
       case Wait::Gone:
         return false;
     }
   }
+  DrainOutput(fd, deadline, done);
   return true;
 }
 

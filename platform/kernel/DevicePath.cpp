@@ -1,48 +1,16 @@
-// Port names to device files, refusing anything that could reach outside the device folders.
+// Port names to device files: only the ports the device map lists, and no name that could reach
+// outside the device folders.
 #include "platform/kernel/DevicePath.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 
 #include "platform/WinBase.h"
 #include "platform/kernel/SerialDeviceMap.h"
-#include "platform/kernel/VirtualPorts.h"
 
 namespace platform {
 namespace {
 
 constexpr std::string_view DevicePrefix = "\\\\.\\";
-
-DWORD ErrorOfErrno(int e) {
-  switch (e) {
-    case EACCES:
-    case EPERM:
-      return ERROR_ACCESS_DENIED;
-    case ENAMETOOLONG:
-      return ERROR_INVALID_NAME;
-    default:
-      return ERROR_FILE_NOT_FOUND;
-  }
-}
-
-// The real path of link, when it is a character device inside /dev/.
-std::string RealCharacterDevice(const std::string& link, DWORD& error) {
-  char buffer[PATH_MAX];
-  if (realpath(link.c_str(), buffer) == nullptr) {
-    error = ErrorOfErrno(errno);
-    return {};
-  }
-  std::string real(buffer);
-  struct stat st {};
-  if (real.rfind("/dev/", 0) != 0 || stat(real.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) {
-    error = ERROR_FILE_NOT_FOUND;
-    return {};
-  }
-  return real;
-}
 
 }  // namespace
 
@@ -71,30 +39,16 @@ std::string PortNameOfDevicePath(const char* path) {
   return std::string(text.substr(DevicePrefix.size()));
 }
 
-std::string ResolvePortDevice(std::string_view name, DWORD& error) {
+std::optional<PortDevice> ResolvePortDevice(std::string_view name, DWORD& error) {
   if (!IsSafePortName(name)) {
     error = ERROR_INVALID_NAME;
-    return {};
+    return std::nullopt;
   }
-  std::string device = "/dev/" + std::string(name);
-  struct stat st {};
-  if (lstat(device.c_str(), &st) == 0) return RealCharacterDevice(device, error);
-  if (errno != ENOENT || name.find('/') != std::string_view::npos) {
-    error = ErrorOfErrno(errno);
-    return {};
-  }
-  // Virtual ports are the links of one flat directory.
-  std::string ports = CurrentPortsDirectory();
-  if (ports.empty()) {
-    error = ERROR_FILE_NOT_FOUND;
-    return {};
-  }
-  std::string link = ports + "/" + std::string(name);
-  if (lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-    error = ERROR_FILE_NOT_FOUND;
-    return {};
-  }
-  return RealCharacterDevice(link, error);
+  // The two kinds never share a name: a link named like a /dev entry is no virtual port.
+  std::optional<PortDevice> device = HardwarePortDevice(name);
+  if (!device) device = VirtualPortDevice(name);
+  if (!device) error = ERROR_FILE_NOT_FOUND;
+  return device;
 }
 
 }  // namespace platform

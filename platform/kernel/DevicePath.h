@@ -1,7 +1,10 @@
-// From a "\\.\NAME" device path to the terminal device it names: /dev/NAME, or else the
-// virtual port NAME of the per-user ports directory.
+// From a "\\.\NAME" device path to the terminal device it names: a serial port the device map
+// lists under NAME, and nothing else.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,10 +19,18 @@ bool IsSafePortName(std::string_view name);
 // The port name in a "\\.\NAME" path, or an empty text when the path has another form.
 std::string PortNameOfDevicePath(const char* path);
 
-// The real path of the terminal device that a port name opens: /dev/NAME when it exists,
-// else the target of the virtual port link NAME. Only character devices under /dev/ are
-// answered. On failure an empty text, and error holds the Windows error code.
-std::string ResolvePortDevice(std::string_view name, DWORD& error);
+// The terminal device a port name opens, and its device number (checked again on the open
+// handle, so a node swapped in between is not used).
+struct PortDevice {
+  std::string Path;
+  dev_t Number = 0;
+};
+
+// The device of a port name, only as the device map lists it: a hardware port (its /dev node,
+// which must be the device sysfs names) or a virtual port (the terminal its link points to).
+// Any other name, a /dev entry the map does not list among them, opens nothing; on failure
+// error holds the Windows error code.
+std::optional<PortDevice> ResolvePortDevice(std::string_view name, DWORD& error);
 
 // The ports directory the system uses now: the test override, or VirtualPortsDirectory.
 std::string CurrentPortsDirectory();

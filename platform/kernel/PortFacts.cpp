@@ -255,8 +255,9 @@ std::vector<PortProcess> FindPortHolders(const std::string& devicePath) {
 PortFacts DescribePort(std::string_view name, bool lookForHolders) {
   PortFacts facts;
   DWORD error = ERROR_SUCCESS;
-  facts.Device = ResolvePortDevice(name, error);
-  if (facts.Device.empty()) return facts;
+  std::optional<PortDevice> device = ResolvePortDevice(name, error);
+  if (!device) return facts;
+  facts.Device = device->Path;
   facts.Exists = true;
   struct stat st {};
   facts.Virtual = lstat(("/dev/" + std::string(name)).c_str(), &st) != 0;

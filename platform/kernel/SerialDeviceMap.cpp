@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <string_view>
 
@@ -56,13 +57,34 @@ bool IsPhantomLegacyPort(const std::string& entry, const std::string& name) {
   return static_cast<bool>(type >> value) && value == 0;
 }
 
+// A tty class entry with hardware behind it (consoles, virtual terminals and pseudo-terminals
+// have none) that is not a phantom legacy port.
+bool IsHardwarePort(const std::string& root, const std::string& entryName) {
+  std::string entry = root + "/" + entryName;
+  return Exists(entry + "/device") && !IsPhantomLegacyPort(entry, entryName);
+}
+
+// sysfs spells a '/' of the device name as '!'.
+std::string SysfsName(std::string_view port) {
+  std::string name(port);
+  std::replace(name.begin(), name.end(), '/', '!');
+  return name;
+}
+
+// The device number sysfs gives a tty class entry ("major:minor" in its dev file).
+std::optional<dev_t> SysfsDeviceNumber(const std::string& entry) {
+  std::ifstream file(entry + "/dev");
+  unsigned major = 0;
+  unsigned minor = 0;
+  char colon = 0;
+  if (!(file >> major >> colon >> minor) || colon != ':') return std::nullopt;
+  return makedev(major, minor);
+}
+
 void AddHardwarePorts(std::vector<SerialDeviceEntry>& list) {
   std::string root = CurrentSysfsClassTty();
   for (const std::string& name : DirectoryNames(root)) {
-    std::string entry = root + "/" + name;
-    // Consoles, virtual terminals and pseudo-terminals have no device behind them.
-    if (!Exists(entry + "/device") || IsPhantomLegacyPort(entry, name)) continue;
-    // sysfs spells a '/' of the device name as '!'.
+    if (!IsHardwarePort(root, name)) continue;
     std::string port = name;
     std::replace(port.begin(), port.end(), '!', '/');
     if (!IsSafePortName(port)) continue;
@@ -84,19 +106,32 @@ bool IsTerminalDevice(dev_t device) {
   return text.size() >= 4 && text.substr(text.size() - 4) == "/tty";
 }
 
+// The terminal that the link name of the ports directory ports points to.
+std::optional<PortDevice> VirtualPortIn(const std::string& ports, std::string_view name) {
+  if (ports.empty() || name.find('/') != std::string_view::npos || !IsSafePortName(name)) {
+    return std::nullopt;
+  }
+  // /dev/NAME would be another device: the console once opened its own terminal that way.
+  std::string clash = "/dev/" + std::string(name);
+  struct stat st {};
+  if (lstat(clash.c_str(), &st) == 0 || errno != ENOENT) return std::nullopt;
+  if (IsHardwarePort(CurrentSysfsClassTty(), SysfsName(name))) return std::nullopt;
+  std::string link = ports + "/" + std::string(name);
+  if (lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+  // A stale link (its terminal gone) or a link to anything but a terminal is no port.
+  if (stat(link.c_str(), &st) != 0 || !S_ISCHR(st.st_mode) || !IsTerminalDevice(st.st_rdev)) {
+    return std::nullopt;
+  }
+  char real[PATH_MAX];
+  if (realpath(link.c_str(), real) == nullptr) return std::nullopt;
+  return PortDevice{real, st.st_rdev};
+}
+
 void AddVirtualPorts(std::vector<SerialDeviceEntry>& list) {
   std::string ports = CurrentPortsDirectory();
   if (ports.empty()) return;
   for (const std::string& name : DirectoryNames(ports)) {
-    std::string link = ports + "/" + name;
-    struct stat st {};
-    if (lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
-    // A stale link (its terminal gone) or a link to anything but a terminal is no port.
-    if (stat(link.c_str(), &st) != 0 || !S_ISCHR(st.st_mode) || !IsTerminalDevice(st.st_rdev) ||
-        !IsSafePortName(name)) {
-      continue;
-    }
-    list.push_back({"\\Device\\zavix\\" + name, name});
+    if (VirtualPortIn(ports, name)) list.push_back({"\\Device\\zavix\\" + name, name});
   }
 }
 
@@ -151,6 +186,23 @@ std::vector<SerialDeviceEntry> ListSerialDevices() {
   AddHardwarePorts(list);
   AddVirtualPorts(list);
   return list;
+}
+
+std::optional<PortDevice> HardwarePortDevice(std::string_view name) {
+  std::string root = CurrentSysfsClassTty();
+  std::string entryName = SysfsName(name);
+  if (!IsHardwarePort(root, entryName)) return std::nullopt;
+  std::optional<dev_t> number = SysfsDeviceNumber(root + "/" + entryName);
+  std::string node = "/dev/" + std::string(name);
+  struct stat st {};
+  if (!number || stat(node.c_str(), &st) != 0 || !S_ISCHR(st.st_mode) || st.st_rdev != *number) {
+    return std::nullopt;
+  }
+  return PortDevice{node, st.st_rdev};
+}
+
+std::optional<PortDevice> VirtualPortDevice(std::string_view name) {
+  return VirtualPortIn(CurrentPortsDirectory(), name);
 }
 
 }  // namespace platform

@@ -2,8 +2,12 @@
 // and the virtual ports of the per-user ports directory), read through the registry functions.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/kernel/DevicePath.h"
 
 namespace platform {
 
@@ -22,5 +26,12 @@ struct SerialDeviceEntry {
 
 // The ports present now, hardware first, each group in name order. No port is opened.
 std::vector<SerialDeviceEntry> ListSerialDevices();
+
+// The device of a name the map lists, by the same rules as the list, without opening anything.
+// A hardware port: its /dev node, which must be the character device sysfs gives the port.
+std::optional<PortDevice> HardwarePortDevice(std::string_view name);
+// A virtual port: the terminal its link points to. A link whose name /dev also holds (tty,
+// ptmx, ttyS0) or that names a hardware port is none, as the port would be another device.
+std::optional<PortDevice> VirtualPortDevice(std::string_view name);
 
 }  // namespace platform

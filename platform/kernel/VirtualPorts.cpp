@@ -5,23 +5,46 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 namespace platform {
 namespace {
 
-// A directory that holds port links must belong to the user and be closed to others' writes,
-// or another user could slip a link of theirs into the port list.
-bool IsPrivateDirectory(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 022) == 0;
+// Why a ports folder that exists cannot be used, or null when it can: a folder that holds port
+// links must be the user's own directory, closed to others' writes, or another user could slip
+// a link of theirs into the port list.
+const char* WhyNotPrivate(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return "is a symbolic link";
+  if (!S_ISDIR(st.st_mode)) return "is not a directory";
+  if (st.st_uid != getuid()) return "belongs to another user";
+  if ((st.st_mode & 022) != 0) return "may be written by other users";
+  return nullptr;
+}
+
+// Said once a run for each folder: the port list then lacks the virtual ports, and this is
+// the reason.
+void ReportUnusableFolder(const std::string& path, const char* why) {
+  static std::mutex lock;
+  static std::set<std::string> reported;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!reported.insert(path).second) return;
+  }
+  std::fprintf(stderr, "%s: %s %s, so no virtual ports are listed from it\n",
+               program_invocation_short_name, path.c_str(), why);
 }
 
 // Makes path with mode 0700 when create asks for it and it is missing; then checks it.
 bool UsableDirectory(const std::string& path, bool create) {
   if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  return IsPrivateDirectory(path);
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return false;  // missing: nobody made ports yet
+  const char* why = WhyNotPrivate(st);
+  if (why != nullptr) ReportUnusableFolder(path, why);
+  return why == nullptr;
 }
 
 }  // namespace

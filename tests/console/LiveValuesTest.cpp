@@ -227,16 +227,37 @@ TEST_F(LiveValuesTest, ColourAnswerIsWhiteOnRedOrOnlyAGreyBackground) {
   }
 }
 
-TEST_F(LiveValuesTest, FailedValueReadKeepsTheHeldValueForTheDifference) {
+// The difference uses the held value 1 when its read fails. A refusal leaves the converter
+// answering, so value 2 is still read; silence ends the tick's reading, and the difference is
+// shown from both held values.
+struct FailedReadCase {
+  const char* Name;
+  friend void PrintTo(const FailedReadCase& c, std::ostream* os) { *os << c.Name; }
+  sim::FaultKind Fault;
+  const char* Value2;
+  const char* Difference;
+};
+
+class FailedValueReadTest : public LiveValuesTest,
+                            public ::testing::WithParamInterface<FailedReadCase> {};
+
+TEST_P(FailedValueReadTest, KeepsTheHeldValueForTheDifference) {
+  const FailedReadCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(StartConnected(Values(W(0.0f), W(0.0f), W(30.0f), W(10.0f))));
   Sim().WithState([](ConverterState& s) { s.Value2Word = W(5.0f); });
-  Sim().SetFault(38, sim::Fault{sim::FaultKind::NoAnswer, {}});
+  Sim().SetFault(38, sim::Fault{c.Fault, {}});
   Click(Main().ReadCheck->Handle);
   Tick();
   EXPECT_EQ(Text(Main().Value1Field->Handle), "3.000");
-  EXPECT_EQ(Text(Main().Value2Field->Handle), "0.500");
-  EXPECT_EQ(Text(Main().DifferenceField->Handle), "2.500");
+  EXPECT_EQ(Text(Main().Value2Field->Handle), c.Value2);
+  EXPECT_EQ(Text(Main().DifferenceField->Handle), c.Difference);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedValueReadTest,
+    ::testing::Values(FailedReadCase{"refused", sim::FaultKind::Negative, "0.500", "2.500"},
+                      FailedReadCase{"not_answered", sim::FaultKind::NoAnswer, "1.000", "2.000"}),
+    [](const ::testing::TestParamInfo<FailedReadCase>& info) { return info.param.Name; });
 
 struct RescaleCase {
   const char* Name;

@@ -1,7 +1,10 @@
 // Opening and closing serial ports: device names, virtual ports, exclusive use, the queues and
 // termios a handle starts and ends with.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +39,7 @@ Bytes ReadPort(HANDLE port, DWORD count) {
   return buffer;
 }
 
-TEST(CommFile, OpensAPseudoTerminalByItsSubFolderNameAndCarriesBytesBothWays) {
+TEST(CommFile, OpensAPseudoTerminalByItsVirtualPortNameAndCarriesBytesBothWays) {
   PseudoTerminal pty;
   ASSERT_TRUE(pty.Ok());
   HANDLE port = OpenPort(pty.DevicePath());
@@ -62,14 +65,14 @@ TEST(CommFile, OpensAPseudoTerminalByItsSubFolderNameAndCarriesBytesBothWays) {
 TEST(CommFile, RefusesNamesThatCouldLeaveTheDeviceFolders) {
   PseudoTerminal pty;
   ASSERT_TRUE(pty.Ok());
-  const std::string number = pty.PortName().substr(4);  // "12" of "pts/12"
+  const std::string number = pty.DeviceName().substr(4);  // "12" of "pts/12"
   struct Row {
     const char* what;
     std::string path;
   };
   const Row rows[] = {
-      {"parent folder", "\\\\.\\../dev/" + pty.PortName()},
-      {"parent inside the name", "\\\\.\\pts/../" + pty.PortName()},
+      {"parent folder", "\\\\.\\../dev/" + pty.DeviceName()},
+      {"parent inside the name", "\\\\.\\pts/../" + pty.DeviceName()},
       {"absolute path", "\\\\.\\" + pty.SlavePath()},
       {"current folder", "\\\\.\\pts/./" + number},
       {"empty component", "\\\\.\\pts//" + number},
@@ -78,6 +81,7 @@ TEST(CommFile, RefusesNamesThatCouldLeaveTheDeviceFolders) {
       {"empty name", "\\\\.\\"},
       {"no device prefix", pty.PortName()},
       {"plain path", pty.SlavePath()},
+      {"the terminal's own /dev name, which no port list holds", "\\\\.\\" + pty.DeviceName()},
       {"not a terminal", "\\\\.\\null"},
       {"missing device", "\\\\.\\ttyNOSUCHPORT7"},
       {"missing sub-folder device", "\\\\.\\pts/999999"},
@@ -93,6 +97,27 @@ TEST(CommFile, RefusesNamesThatCouldLeaveTheDeviceFolders) {
   HANDLE port = OpenPort(pty.DevicePath());
   EXPECT_NE(port, INVALID_HANDLE_VALUE);
   CloseHandle(port);
+}
+
+// Opening a device can act on it (a watchdog arms itself when opened), so a device the port
+// list does not hold is never opened, not even to find out that it is no serial port. Seen on
+// a device node of the test's own, watched for opens.
+TEST(CommFile, ADeviceThatIsNoListedPortIsNeverOpened) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  const std::string name = "zavix-probe-" + std::to_string(getpid());
+  const std::string node = "/dev/" + name;
+  ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0) << node;  // a null device
+  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, node.c_str(), IN_OPEN), 0);
+  HANDLE port = OpenPort("\\\\.\\" + name);
+  EXPECT_EQ(port, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
+  char events[4096];
+  EXPECT_LE(read(watch, events, sizeof events), 0) << node << " was opened";
+  close(watch);
+  unlink(node.c_str());
 }
 
 TEST(CommFile, PortNameSafetyRules) {

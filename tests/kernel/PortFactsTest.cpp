@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,7 +54,7 @@ class OtherProcess {
   }
   // Waits until the process runs "sleep" (the shell has done its redirections).
   bool WaitUntilRunning() const {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 2000; ++i) {  // up to 10 s on a loaded machine
       std::ifstream comm("/proc/" + std::to_string(pid_) + "/comm");
       std::string name;
       if (std::getline(comm, name) && name == "sleep") return true;
@@ -180,22 +181,35 @@ int AsNobody(const std::function<int()>& body) {
 }
 
 TEST(PortAccess, ADeviceNodeClosedToTheUserIsDeniedAndItsGroupNamed) {
-  PseudoTerminal pty;
+  PseudoTerminal pty(testing_pty::Unlisted{});
   ASSERT_TRUE(pty.Ok());
-  // Nobody but root may open it now, not even its owner.
-  ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0), 0);
+  // The terminal belongs to this (root) process; its group may not read it.
+  ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0620), 0);
   struct stat st {};
   ASSERT_EQ(stat(pty.SlavePath().c_str(), &st), 0);
   const std::string group = getgrgid(st.st_gid) != nullptr ? getgrgid(st.st_gid)->gr_name : "";
+  // Published in a ports folder that nobody may read, so the name leads to the terminal.
+  char pattern[] = "/tmp/zavix-access-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string ports = pattern;
+  ASSERT_EQ(chmod(ports.c_str(), 0755), 0);
+  ASSERT_EQ(symlink(pty.SlavePath().c_str(), (ports + "/DENIED1").c_str()), 0);
+  platform::SetSerialDeviceMapRoots("", ports);
 
   // 1: facts wrong, 2: open not refused, 3: refused for another reason.
   int result = AsNobody([&] {
-    platform::PortFacts facts = platform::DescribePort(pty.PortName(), false);
-    if (!facts.Exists || facts.MayOpen || facts.Group != group) return 1;
-    if (OpenPort(pty.DevicePath()) != INVALID_HANDLE_VALUE) return 2;
+    platform::PortFacts facts = platform::DescribePort("DENIED1", false);
+    if (!facts.Exists || facts.MayOpen || facts.Group != group || facts.GroupActive) return 1;
+    if (OpenPort("\\\\.\\DENIED1") != INVALID_HANDLE_VALUE) return 2;
     return GetLastError() == ERROR_ACCESS_DENIED ? 0 : 3;
   });
-  EXPECT_EQ(result, 0) << "unprivileged, on a terminal of mode 0 and group " << group;
+  EXPECT_EQ(result, 0) << "as nobody on a 0620 terminal of group " << group;
+
+  platform::PortFacts own = platform::DescribePort("DENIED1", false);
+  EXPECT_TRUE(own.MayOpen);
+  EXPECT_EQ(own.Group, group);
+  platform::SetSerialDeviceMapRoots("", "");
+  fs::remove_all(ports);
 }
 
 TEST(PortAccess, AMissingDeviceIsNotFound) {
@@ -229,7 +243,7 @@ class UsbSysfsFixture : public ::testing::Test {
 };
 
 TEST_F(UsbSysfsFixture, AUsbAdapterIsDescribedByMakerProductSerialAndIds) {
-  PseudoTerminal pty;
+  PseudoTerminal pty(testing_pty::Unlisted{});
   ASSERT_TRUE(pty.Ok());
   const std::string usb = root_ + "/devices/pci0000:00/usb1/1-2";
   const std::string iface = usb + "/1-2:1.0";
@@ -243,14 +257,19 @@ TEST_F(UsbSysfsFixture, AUsbAdapterIsDescribedByMakerProductSerialAndIds) {
   File(tty + "/port_number", "0");
   File(root_ + "/bus/usb-serial/drivers/ftdi_sio/.keep", "");
   fs::create_directory_symlink(root_ + "/bus/usb-serial/drivers/ftdi_sio", tty + "/driver");
-  // The terminal's sysfs entry: '/' of "pts/N" spelled '!'.
-  std::string entry = pty.PortName();
+  // The terminal's sysfs entry: '/' of "pts/N" spelled '!', with its device number, so that
+  // "pts/N" is a hardware port of this tree.
+  std::string entry = pty.DeviceName();
   std::replace(entry.begin(), entry.end(), '/', '!');
   fs::create_directories(root_ + "/class/tty/" + entry);
   fs::create_directory_symlink(tty, root_ + "/class/tty/" + entry + "/device");
+  struct stat node {};
+  ASSERT_EQ(stat(pty.SlavePath().c_str(), &node), 0);
+  File(root_ + "/class/tty/" + entry + "/dev",
+       std::to_string(major(node.st_rdev)) + ":" + std::to_string(minor(node.st_rdev)));
   ASSERT_EQ(symlink(pty.SlavePath().c_str(), (ports_ + "/bench").c_str()), 0);
 
-  for (const std::string& name : {std::string("bench"), pty.PortName()}) {
+  for (const std::string& name : {std::string("bench"), pty.DeviceName()}) {
     platform::PortFacts f = platform::DescribePort(name, false);
     EXPECT_TRUE(f.Exists) << name;
     EXPECT_EQ(f.Virtual, name == "bench") << name;

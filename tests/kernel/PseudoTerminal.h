@@ -1,5 +1,7 @@
 // Test support: a real pseudo-terminal whose slave side the code under test opens as a serial
-// port, while the test plays the other end of the line on the master side.
+// port, while the test plays the other end of the line on the master side. The slave is
+// published as a virtual port (a link in the ports folder in use when it is made), since only
+// ports the device map lists open.
 #pragma once
 
 #include <fcntl.h>
@@ -14,15 +16,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/DevicePath.h"
+#include "platform/kernel/VirtualPorts.h"
+
 namespace testing_pty {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// For a terminal that is not published: the test makes the links it needs itself.
+struct Unlisted {};
 
 class PseudoTerminal {
  public:
   // With packetMode the master also reports the slave's queue flushes (TIOCPKT), which is how
   // a test sees a purge from the far end of the line.
-  explicit PseudoTerminal(bool packetMode = false) {
+  explicit PseudoTerminal(bool packetMode = false) : PseudoTerminal(Unlisted{}, packetMode) {
+    if (Ok()) Publish();
+  }
+  explicit PseudoTerminal(Unlisted, bool packetMode = false) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     const char* slave = ptsname(master_);
@@ -38,6 +49,7 @@ class PseudoTerminal {
     packet_ = packetMode;
   }
   ~PseudoTerminal() {
+    if (!link_.empty()) unlink(link_.c_str());
     if (inspector_ >= 0) close(inspector_);
     CloseMaster();
   }
@@ -47,8 +59,10 @@ class PseudoTerminal {
   bool Ok() const { return master_ >= 0 && inspector_ >= 0 && !slavePath_.empty(); }
   int Master() const { return master_; }
   bool PacketMode() const { return packet_; }
-  // "pts/12": the port name under /dev.
-  std::string PortName() const { return slavePath_.substr(5); }
+  // The virtual port's name ("TESTPTY12"); empty when the terminal is not published.
+  std::string PortName() const { return portName_; }
+  // "pts/12": the terminal's name under /dev, which is no port name.
+  std::string DeviceName() const { return slavePath_.substr(5); }
   std::string SlavePath() const { return slavePath_; }
   std::string DevicePath() const { return "\\\\.\\" + PortName(); }
 
@@ -116,11 +130,27 @@ class PseudoTerminal {
   }
 
  private:
+  // The terminal's number keeps the name unique while the terminal lives; a link of that name
+  // left by a test that died is replaced.
+  void Publish() {
+    std::string ports = platform::CurrentPortsDirectory();
+    if (ports.empty()) ports = platform::VirtualPortsDirectory(true);
+    if (ports.empty()) return;
+    std::string name = "TESTPTY" + slavePath_.substr(9);  // the number of /dev/pts/N
+    std::string link = ports + "/" + name;
+    unlink(link.c_str());
+    if (symlink(slavePath_.c_str(), link.c_str()) != 0) return;
+    link_ = link;
+    portName_ = name;
+  }
+
   int master_ = -1;
   int inspector_ = -1;
   bool packet_ = false;
   int readFlushes_ = 0;
   std::string slavePath_;
+  std::string portName_;
+  std::string link_;
 };
 
 inline double MillisecondsSince(std::chrono::steady_clock::time_point start) {

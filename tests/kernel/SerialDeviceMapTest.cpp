@@ -1,6 +1,7 @@
 // The serial device map over a fake sysfs tree and ports directory in a temporary folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,11 @@ namespace fs = std::filesystem;
 using testing_pty::PseudoTerminal;
 
 constexpr const char* Key = "hardware\\devicemap\\serialcomm";
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
 
 class DeviceMapFixture : public ::testing::Test {
  protected:
@@ -70,7 +76,7 @@ class DeviceMapFixture : public ::testing::Test {
 };
 
 TEST_F(DeviceMapFixture, ListsRealPortsAndVirtualPortsButNoPhantomsConsolesOrStaleLinks) {
-  PseudoTerminal simulator, bench;
+  PseudoTerminal simulator(testing_pty::Unlisted{}), bench(testing_pty::Unlisted{});
   ASSERT_TRUE(simulator.Ok() && bench.Ok());
   Tty("ttyUSB0", true);
   Tty("ttyUSB10", true);
@@ -193,7 +199,7 @@ TEST_F(DeviceMapFixture, AClosedKeyIsAnInvalidHandle) {
 }
 
 TEST_F(DeviceMapFixture, APortListedIsAPortThatOpens) {
-  PseudoTerminal pty;
+  PseudoTerminal pty(testing_pty::Unlisted{});
   ASSERT_TRUE(pty.Ok());
   VirtualPort("LONGVIRTUALNAME1", pty.SlavePath());
   auto map = ReadMap();
@@ -203,6 +209,61 @@ TEST_F(DeviceMapFixture, APortListedIsAPortThatOpens) {
                             0, nullptr);
   EXPECT_NE(port, INVALID_HANDLE_VALUE) << path;
   CloseHandle(port);
+}
+
+// A link named like an entry of /dev would be opened as that entry (the console's own terminal,
+// a new pseudo-terminal master, a real UART): it is no port, in the list or at open.
+TEST_F(DeviceMapFixture, ALinkNamedLikeADevEntryIsNeitherListedNorOpened) {
+  PseudoTerminal pty(testing_pty::Unlisted{});
+  ASSERT_TRUE(pty.Ok());
+  std::vector<std::string> clashing = {"tty", "ptmx", "pts"};
+  if (Exists("/dev/ttyS0")) clashing.push_back("ttyS0");
+  for (const std::string& name : clashing) VirtualPort(name, pty.SlavePath());
+  VirtualPort("BENCH1", pty.SlavePath());
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"\\Device\\zavix\\BENCH1", "BENCH1"}};
+  EXPECT_EQ(ReadMap(), expected);
+  for (const std::string& name : clashing) {
+    std::string path = "\\\\.\\" + name;
+    HANDLE port = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    EXPECT_EQ(port, INVALID_HANDLE_VALUE) << name << " opened /dev/" << name;
+    if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
+  }
+}
+
+// A hardware port opens as its /dev node only when that node is the device sysfs names.
+// The test's terminal stands in for the hardware: a tty class entry "pts!N" with a device behind
+// it makes "pts/N" a hardware port of the fake tree.
+TEST_F(DeviceMapFixture, AHardwarePortOpensOnlyAsTheDeviceSysfsNames) {
+  PseudoTerminal pty(testing_pty::Unlisted{});
+  ASSERT_TRUE(pty.Ok());
+  struct stat node {};
+  ASSERT_EQ(stat(pty.SlavePath().c_str(), &node), 0);
+  const std::string own =
+      std::to_string(major(node.st_rdev)) + ":" + std::to_string(minor(node.st_rdev));
+  std::string entry = pty.DeviceName();
+  std::replace(entry.begin(), entry.end(), '/', '!');
+  const std::string path = "\\\\.\\" + pty.DeviceName();
+  struct Row {
+    const char* what;
+    const char* dev;  // the sysfs dev file, or none
+    bool opens;
+  };
+  const Row rows[] = {
+      {"the node is the device sysfs names", own.c_str(), true},
+      {"the node is another device", "4:64", false},
+      {"sysfs gives no device number", nullptr, false},
+  };
+  for (const Row& row : rows) {
+    fs::remove_all(sysfs_ + "/" + entry);
+    Tty(entry, true);
+    if (row.dev != nullptr) std::ofstream(sysfs_ + "/" + entry + "/dev") << row.dev << "\n";
+    HANDLE port = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    EXPECT_EQ(port != INVALID_HANDLE_VALUE, row.opens) << row.what;
+    if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
+  }
 }
 
 // The system's own tree: every listed port is a character device, and listing opens none.

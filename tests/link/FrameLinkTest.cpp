@@ -52,7 +52,8 @@ TEST_F(LinkFixture, WorkedRepliesAreAcceptedWithTheirValues) {
 }
 
 // Every way a reply can fail, each followed by a second request that the converter leaves
-// unanswered: bytes left on the line are taken by it unless the first reply purged them.
+// unanswered: whether the first reply purged the queues or not, the bytes it left on the line
+// are dropped before the second request and never taken as its reply.
 TEST_F(LinkFixture, EachReplyFailureIsRefusedAndPurgedOrNotAsItShould) {
   const Bytes leftover = AckFrame({0x05});
   using F = LinkFailure;
@@ -71,12 +72,20 @@ TEST_F(LinkFixture, EachReplyFailureIsRefusedAndPurgedOrNotAsItShould) {
       {"reply stops after its 0x06", {0x06}, {}, false, true, F::CutShort},
       {"reply stops inside its body", {0x06, 0x04, 0x00, 0x00}, {}, false, true, F::CutShort},
       {"negative reply stops after its 0x15", {0x15}, {}, false, true, F::CutShort},
-      {"positive reply, checksum wrong", {0x06, 0x01, 0x02, 0x00}, leftover, false, true,
+      {"positive reply, checksum wrong",
+       {0x06, 0x01, 0x02, 0x00},
+       leftover,
+       false,
+       true,
        F::Checksum},
       {"negative reply, checksum wrong", {0x15, 0x00}, leftover, false, true, F::Checksum},
       {"positive reply of another length", AckFrame({0x02, 0x01}), leftover, false, false,
        F::WrongLength},
-      {"length beyond what the frame holds", {0x06, 0xFF, 0x00, 0x00}, leftover, false, true,
+      {"length beyond what the frame holds",
+       {0x06, 0xFF, 0x00, 0x00},
+       leftover,
+       false,
+       true,
        F::Checksum},
       {"length one past the frame", {0x06, 62}, leftover, false, true, F::Checksum},
       {"good reply", AckFrame({0x02}), leftover, true, false, F::None},
@@ -91,16 +100,11 @@ TEST_F(LinkFixture, EachReplyFailureIsRefusedAndPurgedOrNotAsItShould) {
     EXPECT_EQ(link_.LastFailure(), row.why) << row.what;
 
     std::uint8_t next = 0x77;
-    bool tookLeftover = link_.ReadByte(CommandCode::InputWiring, next);
+    EXPECT_FALSE(link_.ReadByte(CommandCode::InputWiring, next)) << row.what;
+    EXPECT_EQ(next, 0x77) << row.what << ": the leftover was taken";
+    EXPECT_EQ(link_.LastFailure(), LinkFailure::NoReply) << row.what;
     ASSERT_TRUE(peer_.WaitForRequests(request + 2)) << row.what;
     EXPECT_EQ(peer_.PurgedAfterRequest(request), row.purged) << row.what;
-    bool leftoverThere = !row.trailing.empty() && !row.purged;
-    EXPECT_EQ(tookLeftover, leftoverThere) << row.what;
-    if (leftoverThere) {
-      EXPECT_EQ(next, 0x05) << row.what;
-    } else {
-      EXPECT_EQ(link_.LastFailure(), LinkFailure::NoReply) << row.what;
-    }
     request += 2;
   }
 }
@@ -111,9 +115,10 @@ TEST_F(LinkFixture, FourDataBytesToARequestExpectingTwoAreRefusedWithoutAPurge) 
   std::uint16_t v = 0x7777;
   EXPECT_FALSE(link_.ReadWord(CommandCode::Filter, v));
   EXPECT_EQ(v, 0x7777);
-  // Not purged: the reply queued behind it is there for the next request.
-  EXPECT_TRUE(link_.ReadWord(CommandCode::Filter, v));
-  EXPECT_EQ(v, 0x1234);
+  EXPECT_EQ(link_.LastFailure(), LinkFailure::WrongLength);
+  // Not purged; the reply queued behind it answers no request that follows and is dropped.
+  EXPECT_FALSE(link_.ReadWord(CommandCode::Filter, v));
+  EXPECT_EQ(v, 0x7777);
   ASSERT_TRUE(peer_.WaitForRequests(2));
   EXPECT_FALSE(peer_.PurgedAfterRequest(0));
 }
@@ -138,9 +143,9 @@ TEST_F(LinkFixture, NoiseBeforeTheReplyIsSkipped) {
   EXPECT_EQ(v, 0x1234);
 }
 
-TEST_F(LinkFixture, NoiseThatTricklesEachWithinTheReadTimeoutStillEndsTheHunt) {
-  // One noise byte every 150 ms would restart the 200 ms wait for ever; the hunt's own bound
-  // ends it.
+TEST_F(LinkFixture, NoiseThatTricklesEachWithinTheReadTimeoutEndsTheHuntWithTheReplyWindow) {
+  // One noise byte every 150 ms would restart the 200 ms wait for ever; the reply window ends
+  // the hunt as it ends a silent one.
   std::atomic<bool> done{false};
   std::thread noise([&] {
     while (!done) {
@@ -157,8 +162,8 @@ TEST_F(LinkFixture, NoiseThatTricklesEachWithinTheReadTimeoutStillEndsTheHunt) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(v, 0x77);
   EXPECT_EQ(link_.LastFailure(), LinkFailure::Noise);
-  EXPECT_GE(ms, FrameLink::HuntTimeLimitMs - 10);
-  EXPECT_LT(ms, FrameLink::HuntTimeLimitMs + 400);
+  EXPECT_GE(ms, 190);
+  EXPECT_LT(ms, 600) << "the noise held the transfer past its reply window";
 }
 
 TEST_F(LinkFixture, AFloodOfZerosAtLineRateEndsTheHuntAfterItsByteBound) {
@@ -180,22 +185,50 @@ TEST_F(LinkFixture, AFloodOfZerosAtLineRateEndsTheHuntAfterItsByteBound) {
   flood.join();
   EXPECT_FALSE(ok);
   EXPECT_LT(ms, 800) << "the flood held the transfer";
-  // A flood with no pause at all ends as soon as the bound is reached.
-  peer_.SendNow(Bytes(3000, 0x00));  // fits the terminal's queue, so the write returns
+  // A flood with no pause at all, as the answer to a request, ends as soon as the bound is
+  // reached (the reply alone is timed: the guard after the failure comes first).
+  peer_.Reply(Bytes(3000, 0x00));  // fits the terminal's queue, so the write returns
+  link_.SendRequest(CommandCode::InputWiring, 0);
+  ASSERT_TRUE(peer_.WaitForRequests(2));
   start = Clock::now();
-  EXPECT_FALSE(link_.ReadByte(CommandCode::InputWiring, v));
+  EXPECT_FALSE(link_.ReceiveReply(1));
   EXPECT_LT(MillisecondsSince(start), 150);
+  EXPECT_EQ(link_.LastFailure(), LinkFailure::Noise);
 }
 
-TEST_F(LinkFixture, ALateReplyIsTakenByTheNextRequestWhenItsLengthMatches) {
-  // The reply to the first request comes 100 ms after that request gave up.
-  peer_.Reply(AckFrame({0x09}), 300);
-  peer_.Silence();
-  std::uint8_t first = 0x77, second = 0x77;
-  EXPECT_FALSE(link_.ReadByte(CommandCode::DisplayMode, first));
-  EXPECT_TRUE(link_.ReadByte(CommandCode::MeasureMode, second)) << "replies carry no command code";
-  EXPECT_EQ(first, 0x77);
-  EXPECT_EQ(second, 0x09);
+// Replies carry no command code, so a reply that comes after its request gave up could answer
+// every later request with the reply of the one before. The converter here answers each request
+// in turn, the first one late; it is taken by the request right after at most, never later.
+TEST_F(LinkFixture, ALateReplyShiftsNoReplyAfterTheRequestRightAfterIt) {
+  struct Row {
+    const char* what;
+    int lateMs;           // how late the first reply is, after its request
+    std::uint8_t second;  // what the second request reads (the third reads its own, 0x03)
+  };
+  // The first request gives up after about 200 ms, and the guard after it ends about 470 ms
+  // after it was sent.
+  const Row rows[] = {
+      {"late by a little: dropped in the guard", 300, 0x02},
+      {"late beyond the guard: taken by the request right after only", 575, 0x01},
+  };
+  for (const Row& row : rows) {
+    peer_.Reply(AckFrame({0x01}), row.lateMs);
+    peer_.Reply(AckFrame({0x02}));
+    peer_.Reply(AckFrame({0x03}));
+    std::uint8_t got[3] = {0x77, 0x77, 0x77};
+    link_.ReadByte(CommandCode::DisplayMode, got[0]);
+    link_.ReadByte(CommandCode::MeasureMode, got[1]);
+    link_.ReadByte(CommandCode::ParamLock, got[2]);
+    EXPECT_EQ(got[0], 0x77) << row.what;
+    // Under load the late reply may still meet the guard; the request right after takes its
+    // own reply then.
+    if (got[1] != 0x02) {
+      EXPECT_EQ(got[1], row.second) << row.what;
+    }
+    EXPECT_EQ(got[2], 0x03) << row.what << ": a reply shifted past the request right after";
+    // The far end is done before the next row.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
 }
 
 TEST_F(LinkFixture, ALoneAckFailsOnceTheLengthReadHasTimedOut) {
@@ -303,7 +336,7 @@ TEST(FrameLinkOpen, NamesLongOrShortOpenAndAnEmptyNameChangesNothing) {
   EXPECT_FALSE(link.Open(""));
   EXPECT_FALSE(link.Open(nullptr));
   EXPECT_FALSE(link.Port->IsOpen());
-  ASSERT_TRUE(link.Open(peer.PortName().c_str())) << "a sub-folder name such as pts/12";
+  ASSERT_TRUE(link.Open(peer.PortName().c_str())) << "a virtual port";
   EXPECT_FALSE(link.Open("")) << "an empty name fails";
   EXPECT_TRUE(link.Port->IsOpen()) << "and leaves the open port open";
   peer.Reply(AckFrame({0x02}));

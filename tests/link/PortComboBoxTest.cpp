@@ -48,7 +48,7 @@ class PortComboBoxTest : public FrameworkTest {
     return items;
   }
 
-  testing_pty::PseudoTerminal pty_;
+  testing_pty::PseudoTerminal pty_{testing_pty::Unlisted{}};
   std::string root_;
 };
 

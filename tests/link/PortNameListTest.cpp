@@ -105,7 +105,7 @@ TEST_F(PortListFixture, GrowsPastItsFirstRoomAndStaysSorted) {
 }
 
 TEST_F(PortListFixture, ReadsTheDeviceMapWholeNamesSortedWithoutDuplicates) {
-  PseudoTerminal a, b, c;
+  PseudoTerminal a(testing_pty::Unlisted{}), b(testing_pty::Unlisted{}), c(testing_pty::Unlisted{});
   ASSERT_TRUE(a.Ok() && b.Ok() && c.Ok());
   Hardware("ttyS0");
   Hardware("ttyUSB10");  // 8 characters: more than the first 8-byte data buffer holds

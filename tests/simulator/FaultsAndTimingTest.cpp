@@ -133,6 +133,23 @@ TEST_F(SimulatorLine, BaudRatePacesTheReplyAndWaitsForTheRequest) {
   EXPECT_GE(Clock::now() - again, milliseconds(60)) << "turnaround";
 }
 
+// Line noise comes at its rate whether or not anything is asked, never as a byte that starts a
+// reply, and stops when it is turned off. The counts allow for a loaded machine.
+TEST_F(SimulatorLine, LineNoiseComesAtItsRateAndNeverStartsAReply) {
+  Options.LineNoise = 50;
+  StartWith(Options);
+  const Bytes noise = Line->Read(1000, milliseconds(600));
+  EXPECT_GE(noise.size(), 10u);
+  EXPECT_LE(noise.size(), 40u);
+  for (uint8_t b : noise) EXPECT_TRUE(b != 0x06 && b != 0x15) << HexText(noise);
+  Simulator.SetLineNoise(0);
+  Line->ReadUntilQuiet(milliseconds(50));
+  EXPECT_TRUE(Line->Read(1, milliseconds(300)).empty()) << "noise after it was turned off";
+  // Turned on while the line is idle, it starts without a request to wake the simulator.
+  Simulator.SetLineNoise(20);
+  EXPECT_FALSE(Line->Read(3, milliseconds(1000)).empty());
+}
+
 TEST_F(SimulatorLine, LogRecordsEveryFrameBothWays) {
   const std::string logPath = Runtime.Path + "/requests.log";
   Options.LogFile = logPath;

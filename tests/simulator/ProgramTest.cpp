@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <thread>
 
 #include "ZavixVersion.h"
 #include "tests/simulator/LineClient.h"
@@ -141,6 +144,36 @@ TEST(SimulatorProgram, PublishesItsPortAndRemovesItOnEachStopSignal) {
   }
 }
 
+// The voluntary context switches of every thread of a process: each is one wake-up.
+long WakeUps(pid_t pid) {
+  long total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(24));
+    }
+  }
+  return total;
+}
+
+// A simulator with nothing to do sleeps: no timer wakes it while no request is half received.
+TEST(SimulatorProgram, IdleItDoesNotWakeUp) {
+  ScopedRuntimeDir runtime;
+  ChildSimulator child({"--name", "IDLESIM", "--quiet"});
+  ASSERT_FALSE(child.FirstLine(milliseconds(5000)).empty());
+  {
+    LineClient port(runtime.Path + "/zavix/ports/IDLESIM");
+    EXPECT_EQ(port.Exchange(58), (Bytes{0x06, 0x01, 0x01, 0xF8}));
+  }
+  std::this_thread::sleep_for(milliseconds(300));  // the close of the line is taken
+  const long before = WakeUps(child.Pid);
+  std::this_thread::sleep_for(milliseconds(1500));
+  EXPECT_LE(WakeUps(child.Pid) - before, 1) << "woke up while idle";
+  kill(child.Pid, SIGTERM);
+  EXPECT_EQ(child.Wait(milliseconds(5000)), std::optional<int>(0));
+}
+
 TEST(SimulatorProgram, LogsToStandardErrorByDefault) {
   ScopedRuntimeDir runtime;
   ChildSimulator child({"--name", "LOGSIM"});
@@ -270,6 +303,8 @@ TEST(SimulatorArguments, OptionsReachTheConverterState) {
                                                                                "9600",
                                                                                "--turnaround",
                                                                                "7",
+                                                                               "--line-noise",
+                                                                               "10",
                                                                                "--log",
                                                                                "/tmp/x.log",
                                                                                "--sensor",
@@ -308,6 +343,7 @@ TEST(SimulatorArguments, OptionsReachTheConverterState) {
   EXPECT_EQ(o.Faults[1].What.Kind, sim::FaultKind::Delay);
   EXPECT_EQ(o.Baud, 9600u);
   EXPECT_EQ(o.TurnaroundMs, 7u);
+  EXPECT_EQ(o.LineNoise, 10u);
   EXPECT_EQ(o.LogFile, "/tmp/x.log");
   EXPECT_FALSE(o.LogToStderr);
 

@@ -1,0 +1,91 @@
+// Whole-file writes and bounded reads.
+#include "cli/Files.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A temporary name beside the target, made exclusively so no other writer shares it.
+std::FILE* OpenTemporary(const std::string& path, std::string& temporary) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%016llx", static_cast<unsigned long long>(random()));
+    temporary = path + suffix;
+    if (std::FILE* file = std::fopen(temporary.c_str(), "wx")) return file;
+  }
+  return nullptr;
+}
+
+bool WriteTemporary(const std::string& path, const std::string& text, std::string& temporary,
+                    std::string& error) {
+  std::FILE* file = OpenTemporary(path, temporary);
+  if (file == nullptr) {
+    error = "cannot create a file beside " + path;
+    return false;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    std::remove(temporary.c_str());
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SaveNew(const std::string& path, const std::string& text, std::string& error) {
+  std::string temporary;
+  if (!WriteTemporary(path, text, temporary, error)) return false;
+  // A hard link never replaces a name that exists, and the file it names is already whole.
+  std::error_code ec;
+  fs::create_hard_link(temporary, path, ec);
+  fs::remove(temporary);
+  if (ec) {
+    error = "cannot save " + path + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool SaveReplacing(const std::string& path, const std::string& text, std::string& error) {
+  std::string temporary;
+  if (!WriteTemporary(path, text, temporary, error)) return false;
+  std::error_code ec;
+  fs::rename(temporary, path, ec);
+  if (ec) {
+    fs::remove(temporary);
+    error = "cannot save " + path + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool LoadText(const std::string& path, std::string& text, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = "cannot open " + path;
+    return false;
+  }
+  text.clear();
+  char buffer[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    text.append(buffer, n);
+    if (text.size() > (16u << 20)) {
+      std::fclose(file);
+      error = path + " is too large for a configuration document";
+      return false;
+    }
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) error = "cannot read " + path;
+  return !failed;
+}

@@ -1,0 +1,116 @@
+// The link against the real simulator program at 9600 bit/s with the line's own timing: every
+// command within the reply window when the converter turns a request round in 170 ms, a
+// converter too slow for the window, and a converter frozen for seconds that then answers its
+// backlog. Run alone: the margins are tens of milliseconds.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "tests/link/EveryCommand.h"
+#include "tests/link/SimulatorProcess.h"
+
+namespace {
+
+using testing_sim::SimulatorFixture;
+using Clock = std::chrono::steady_clock;
+
+class LineTiming : public SimulatorFixture {};
+
+// The simulator's option value for a live value fixed at f: "word:0xHHHHHHHH".
+std::string Word(float f) {
+  char text[20];
+  std::snprintf(text, sizeof text, "word:0x%08X", std::bit_cast<std::uint32_t>(f));
+  return text;
+}
+
+// The 44-byte table upload takes 46 ms on the wire; its reply begins 170 ms after that. A
+// window that opened when the write returned would close before it.
+TEST_F(LineTiming, EveryCommandSucceedsWithATurnaroundOf170Ms) {
+  Start({"--baud", "9600", "--turnaround", "170", "--wiring", "2", "--lin-degree", "5"});
+  ASSERT_TRUE(link_.Open(port_.c_str()));
+  // Each read after a write checks that the write reached the converter.
+  for (const testing_sim::CommandStep& step : testing_sim::EveryCommand()) {
+    EXPECT_TRUE(step.Run(link_)) << step.Name << " failed: reason "
+                                 << static_cast<int>(link_.LastFailure());
+  }
+}
+
+// A converter that starts its reply 215 ms after a 4-byte request has ended misses the window
+// of 200 ms that opened when the request had left.
+TEST_F(LineTiming, AShortRequestStillFailsWhenTheReplyComesAfterTheWindow) {
+  Start({"--baud", "9600", "--turnaround", "215"});
+  ASSERT_TRUE(link_.Open(port_.c_str()));
+  std::uint8_t format = 0x77;
+  const auto start = Clock::now();
+  EXPECT_FALSE(link_.ReadDisplayFormat(format));
+  const auto ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  EXPECT_EQ(format, 0x77);
+  EXPECT_EQ(link_.LastFailure(), LinkFailure::NoReply);
+  EXPECT_GE(ms, 200);
+  RecordProperty("failed_after_ms", std::to_string(ms));
+}
+
+// A converter frozen for 5 s while reads go on (SIGSTOP, as an overloaded one or a debugger
+// would) gets a backlog of requests it answers in one burst when it goes on. The backlog is
+// taken by the one read the burst meets at most; every read after it is right, and is the
+// answer to its own request: it took at least the wire time of the request and the reply (a
+// reply from a backlog is there at once, and the same fixed value would hide it).
+TEST_F(LineTiming, AConverterFrozenForFiveSecondsIsRightAgainOnTheNextRead) {
+  const float in1 = 101.25f, in2 = 202.5f, v1 = 303.0f, v2 = 44.0f;
+  Start({"--baud", "9600", "--input1", Word(in1), "--input2", Word(in2), "--value1", Word(v1),
+         "--value2", Word(v2)});
+  ASSERT_TRUE(link_.Open(port_.c_str()));
+  // 4 request bytes and 7 reply bytes at ten bit times each.
+  const auto wireTime = std::chrono::microseconds(11 * 10 * 1000000 / 9600);
+  struct Read {
+    Clock::time_point started;
+    bool good;
+    bool right;
+    bool fresh;
+  };
+  std::vector<Read> reads;
+  // One tick: the four live values, each checked against its own value.
+  auto tick = [&] {
+    const float expected[] = {in1, in2, v1, v2};
+    for (int i = 0; i < 4; ++i) {
+      float value = -1;
+      const auto started = Clock::now();
+      bool good = i == 0   ? link_.ReadInput1Raw(value)
+                  : i == 1 ? link_.ReadInput2Raw(value)
+                  : i == 2 ? link_.ReadValue1(value)
+                           : link_.ReadValue2(value);
+      reads.push_back(
+          {started, good, good && value == expected[i], Clock::now() - started >= wireTime});
+    }
+  };
+  tick();
+  Freeze();
+  const auto frozen = Clock::now();
+  while (Clock::now() - frozen < std::chrono::seconds(5)) tick();
+  Thaw();
+  const auto thawed = Clock::now();
+  while (Clock::now() - thawed < std::chrono::seconds(3)) tick();
+
+  int wrongAfterThaw = 0;
+  int readsLater = 0;
+  for (const Read& r : reads) {
+    if (r.started < frozen) {
+      EXPECT_TRUE(r.right) << "before the freeze";
+    } else if (r.started + std::chrono::seconds(1) < thawed) {
+      EXPECT_FALSE(r.good) << "while frozen";
+    }
+    if (r.good && !r.right) ++wrongAfterThaw;
+    if (r.started > thawed + std::chrono::seconds(1)) {
+      ++readsLater;
+      EXPECT_TRUE(r.right) << "a read a second after the thaw";
+      EXPECT_TRUE(r.fresh) << "a read a second after the thaw was answered from a backlog";
+    }
+  }
+  EXPECT_LE(wrongAfterThaw, 1) << "the backlog was taken by more than one read";
+  EXPECT_GE(readsLater, 8);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// Test support: zavix-sim as a child process with a private runtime directory, and a link
+// that opens its port by the name the program printed.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "link/DeviceLink.h"
+
+namespace testing_sim {
+
+inline std::string SimulatorProgram() {
+  const char* build = std::getenv("ZAVIX_BUILD_DIR");
+  return std::string(build != nullptr ? build : ".") + "/bin/zavix-sim";
+}
+
+// zavix-sim as a child process with a private runtime directory; Port is the name it printed.
+class SimulatorFixture : public ::testing::Test {
+ protected:
+  void Start(std::vector<std::string> options) {
+    char pattern[] = "/tmp/zavix-simlink-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    runtime_ = pattern;
+    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    const std::string program = SimulatorProgram();
+    ASSERT_EQ(access(program.c_str(), X_OK), 0) << program << " is not built";
+    options.insert(options.begin(), {program, "--name", "LINKTEST1", "--quiet"});
+    std::vector<char*> argv;
+    for (std::string& o : options) argv.push_back(o.data());
+    argv.push_back(nullptr);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    char name[128] = {};
+    ASSERT_EQ(std::sscanf(line.c_str(), "port %127s", name), 1) << "ready line: " << line;
+    port_ = name;
+  }
+  void Stop() {
+    link_.Close();
+    if (pid_ > 0) {
+      kill(pid_, SIGCONT);
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+    unsetenv("XDG_RUNTIME_DIR");
+    if (!runtime_.empty()) std::filesystem::remove_all(runtime_);
+    runtime_.clear();
+  }
+  void TearDown() override { Stop(); }
+  // Freezes the program as a debugger or an overloaded converter would, and lets it go on.
+  void Freeze() { kill(pid_, SIGSTOP); }
+  void Thaw() { kill(pid_, SIGCONT); }
+  pid_t pid_ = -1;
+  std::string runtime_;
+  std::string port_;
+  DeviceLink link_;
+};
+
+}  // namespace testing_sim
