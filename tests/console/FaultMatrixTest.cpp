@@ -36,15 +36,18 @@ struct FaultCase {
   FaultKind Kind;
   bool Fails;  // noise before a good reply is hunted over: the exchange succeeds
   std::optional<int> Arg = std::nullopt;
+  // Nothing in the reply window: the live values read no further that tick, and a late reply
+  // may still come, to be taken by the one exchange after the time-out at most.
+  bool TimesOut = false;
 };
 
 // The simulator's defaults: cut after the 06, three noise bytes, 300 ms late (the reply window
 // is 200 ms), one data byte too many.
 const FaultCase Faults[] = {
-    {"NoAnswer", FaultKind::NoAnswer, true},       {"Negative", FaultKind::Negative, true},
+    {"NoAnswer", FaultKind::NoAnswer, true, {}, true}, {"Negative", FaultKind::Negative, true},
     {"BadChecksum", FaultKind::BadChecksum, true}, {"CutAfterOne", FaultKind::Cut, true},
     {"CutInBody", FaultKind::Cut, true, 3},        {"Noise", FaultKind::Noise, false},
-    {"Delay", FaultKind::Delay, true},             {"WrongLength", FaultKind::WrongLength, true},
+    {"Delay", FaultKind::Delay, true, {}, true},    {"WrongLength", FaultKind::WrongLength, true},
 };
 
 // Live words fixed, so two readings of the same state show the same.
@@ -100,13 +103,16 @@ float ValueOf(const std::optional<uint32_t>& word) {
   return std::bit_cast<float>(*word);
 }
 
-// A computed value kept from before the fault and the other one read now: the difference shows
-// the two values the window shows.
-Screen DifferenceOfKept(int code, const ConverterState& before, const ConverterState& now,
-                        int format) {
-  if (code != 38 && code != 39) return {};
-  const float v1 = ValueOf(code == 38 ? before.Value1Word : now.Value1Word);
-  const float v2 = ValueOf(code == 39 ? before.Value2Word : now.Value2Word);
+// Computed values kept from before the fault (the faulted one, and those a time-out left unread)
+// and the others read now: the difference shows the two values the window holds.
+Screen DifferenceOfKept(int code, bool timesOut, const ConverterState& before,
+                        const ConverterState& now, int format) {
+  if (code < 36 || code > 39) return {};
+  const bool kept1 = code == 38 || (timesOut && code < 38);
+  const bool kept2 = code == 39 || (timesOut && code < 39);
+  if (!kept1 && !kept2) return {};
+  const float v1 = ValueOf(kept1 ? before.Value1Word : now.Value1Word);
+  const float v2 = ValueOf(kept2 ? before.Value2Word : now.Value2Word);
   return {{"Difference", ScaledText(2, format, v1 - v2)}};
 }
 
@@ -206,7 +212,31 @@ struct Step {
   const char* Name;
   int Code;
   std::vector<std::string> Fields;  // what a failure of this exchange may leave as it was
+  // The live values read after this one, which a time-out leaves for the next tick.
+  std::vector<std::string> LaterLive = {};
 };
+
+// The fields a fault of the kind on the step may leave as they were.
+std::vector<std::string> Affected(const Step& step, const FaultCase& fault) {
+  std::vector<std::string> fields = step.Fields;
+  if (fault.TimesOut && !step.LaterLive.empty()) {
+    fields.insert(fields.end(), step.LaterLive.begin(), step.LaterLive.end());
+    fields.push_back("Difference");
+  }
+  return fields;
+}
+
+// After a late reply the one exchange after the time-out may have taken it and failed: a field
+// then keeps what it showed or is emptied, and never shows another field's value. The reading
+// after that is clean.
+void ExpectNothingWrong(const Screen& faulted, const Screen& clean, const Screen& next) {
+  for (const auto& [name, shown] : clean) {
+    const std::string now = next.at(name);
+    EXPECT_TRUE(now == shown || now == faulted.at(name) || now.empty() ||
+                now.rfind(" #", 0) == 0 || now == "0")
+        << name << " shows \"" << now << "\" after the late reply; clean \"" << shown << "\"";
+  }
+}
 
 const std::vector<std::string> Scaled = {"Minimum", "Maximum", "Value1",   "Value2",
                                          "Difference", "Relay1On", "Relay1Off", "Relay2On",
@@ -232,9 +262,9 @@ const std::vector<Step> ReadAllSteps = {
     {"ParamLock", 61, {"Parameters"}},
     {"MemoryMax", 40, {"Maximum"}},
     {"MemoryMin", 41, {"Minimum"}},
-    {"Input1Raw", 36, {"Input1"}},
-    {"Input2Raw", 37, {"Input2"}},
-    {"Value1", 38, {"Value1", "Difference"}},
+    {"Input1Raw", 36, {"Input1"}, {"Input2", "Value1", "Value2"}},
+    {"Input2Raw", 37, {"Input2"}, {"Value1", "Value2"}},
+    {"Value1", 38, {"Value1", "Difference"}, {"Value2"}},
     {"Value2", 39, {"Value2", "Difference"}},
     {"Relay1", 53, {"Relay1On", "Relay1OnDelay", "Relay1Off", "Relay1OffDelay", "Radio114",
                     "Radio115"}},
@@ -267,7 +297,8 @@ TEST_P(ReadAllFault, FaultedFieldKeptOthersRightNextReadClean) {
     }
   }
 
-  Screen fallback = DifferenceOfKept(step.Code, StateA(), StateB(), StateB().DisplayFormat);
+  Screen fallback =
+      DifferenceOfKept(step.Code, fault.TimesOut, StateA(), StateB(), StateB().DisplayFormat);
   if (step.Code == 58) {
     // Without the converter's format the values are shown in the format the window has: as a
     // clean read of the new state with the old format shows them.
@@ -282,11 +313,12 @@ TEST_P(ReadAllFault, FaultedFieldKeptOthersRightNextReadClean) {
   SetState(StateB());
   FaultOnce(step.Code, fault);
   const Screen faulted = Reconnect();
-  std::vector<std::string> affected = step.Fields;
+  std::vector<std::string> affected = Affected(step, fault);
   if (step.Code == 33) {
     for (const auto& [name, shown] : a) affected.push_back(name);
   }
   ExpectFaultedScreen(a, b, faulted, affected, fault.Fails, fallback);
+  if (fault.Kind == FaultKind::Delay) ExpectNothingWrong(faulted, b, Reconnect());
   EXPECT_EQ(Reconnect(), b) << "the read-all after the fault shows:\n" << Describe(MainScreen());
 }
 
@@ -298,9 +330,9 @@ INSTANTIATE_TEST_SUITE_P(Matrix, ReadAllFault,
 // ---- live reads ------------------------------------------------------------------------
 
 const std::vector<Step> LiveSteps = {
-    {"Input1Raw", 36, {"Input1"}},
-    {"Input2Raw", 37, {"Input2"}},
-    {"Value1", 38, {"Value1", "Difference"}},
+    {"Input1Raw", 36, {"Input1"}, {"Input2", "Value1", "Value2"}},
+    {"Input2Raw", 37, {"Input2"}, {"Value1", "Value2"}},
+    {"Value1", 38, {"Value1", "Difference"}, {"Value2"}},
     {"Value2", 39, {"Value2", "Difference"}},
 };
 
@@ -320,9 +352,10 @@ TEST_P(LiveReadFault, FaultedValueKeptOthersRightNextTickClean) {
   SetState(WithLiveB(StateA()));
   FaultOnce(step.Code, fault);
   const Screen faulted = Tick();
-  ExpectFaultedScreen(a, b, faulted, step.Fields, fault.Fails,
-                      DifferenceOfKept(step.Code, StateA(), WithLiveB(StateA()),
-                                       StateA().DisplayFormat));
+  ExpectFaultedScreen(a, b, faulted, Affected(step, fault), fault.Fails,
+                      DifferenceOfKept(step.Code, fault.TimesOut, StateA(),
+                                       WithLiveB(StateA()), StateA().DisplayFormat));
+  if (fault.Kind == FaultKind::Delay) ExpectNothingWrong(faulted, b, Tick());
   EXPECT_EQ(Tick(), b) << "the tick after the fault shows:\n" << Describe(MainScreen());
 }
 
