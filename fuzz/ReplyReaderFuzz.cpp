@@ -32,7 +32,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr size_t MaxAnswer = 1024;  // beyond the hunt's bound and a frame: every rule is reached
 
 // Short, so an answer that ends costs little; the hunt over a whole queued answer takes far less.
-constexpr DWORD ReplyWindowMs = 3;
+constexpr DWORD ReplyWindowMs = 1;
 
 struct Expected {
   bool Ok = false;

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   const sim::ParseResult result = sim::ParseArguments(args);
-  if (result.Help) {
-    FUZZ_CHECK(!result.Options, "help asked for, and options given too");
+  if (result.Help || result.Version) {
+    FUZZ_CHECK(!result.Options, "help or version asked for, and options given too");
     return 0;
   }
   if (!result.Options) {
