@@ -9,9 +9,9 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <climits>
 #include <cstring>
 #include <optional>
 #include <regex>
@@ -50,8 +50,9 @@ IntegerReading ReferenceReadInteger(const std::string& text) {
   const bool negative = parts[1].str() == "-";
   errno = 0;
   const unsigned long long value = std::strtoull(digits.c_str(), nullptr, base);
-  const unsigned long long limit =
-      base != 10 ? 0xFFFFFFFFull : negative ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull;
+  const unsigned long long limit = base != 10 ? 0xFFFFFFFFull
+                                   : negative ? 0x8000000000000000ull
+                                              : 0x7FFFFFFFFFFFFFFFull;
   if (errno == ERANGE || value > limit) return {NumberStatus::OutOfRange};
   const unsigned long long pattern = negative ? 0ull - value : value;
   int64_t signedValue;
@@ -81,8 +82,7 @@ FloatReading ReferenceReadFloat(const std::string& text) {
   if (rest == "+Inf") return {NumberStatus::Number, INFINITY};
   if (rest == "-Inf") return {NumberStatus::Number, -INFINITY};
   if (rest == "Nan") return {NumberStatus::Number, NAN};
-  static const std::regex grammar(
-      R"(^([+-]?)([0-9]*)(?:[.,]([0-9]*))?((?:[eE][+-]?[0-9]+)?)$)");
+  static const std::regex grammar(R"(^([+-]?)([0-9]*)(?:[.,]([0-9]*))?((?:[eE][+-]?[0-9]+)?)$)");
   std::smatch parts;
   if (!std::regex_match(rest, parts, grammar) || parts[2].length() + parts[3].length() == 0)
     return {NumberStatus::NotANumber};
@@ -129,8 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(wholeReal.Status == expectedWholeReal.Status &&
                  (wholeReal.Status != NumberStatus::Number ||
                   SameFloat(wholeReal.Value, expectedWholeReal.Value)),
-             "ReadFloat(\"%s\") = status %d value %a, expected status %d value %a",
-             text.c_str(), static_cast<int>(wholeReal.Status), wholeReal.Value,
+             "ReadFloat(\"%s\") = status %d value %a, expected status %d value %a", text.c_str(),
+             static_cast<int>(wholeReal.Status), wholeReal.Value,
              static_cast<int>(expectedWholeReal.Status), expectedWholeReal.Value);
 
   const float real = ParseFloat(text);
@@ -144,8 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              "ParseScaled(\"%s\", 0) is not the plain reading", text.c_str());
   for (int shift = 1; shift <= 4; ++shift) {
     const float scaled = ParseScaled(text, shift);
-    FUZZ_CHECK(std::isfinite(scaled), "ParseScaled(\"%s\", %d) is not finite", text.c_str(),
-               shift);
+    FUZZ_CHECK(std::isfinite(scaled), "ParseScaled(\"%s\", %d) is not finite", text.c_str(), shift);
     FUZZ_CHECK(scaled == 0.0f || std::signbit(scaled) == std::signbit(real),
                "ParseScaled(\"%s\", %d) changed the sign", text.c_str(), shift);
   }
@@ -172,8 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // taken as the same counts; a refused number lies beyond what 16 bits carry.
   for (int format = 0; format <= 2; ++format) {
     const Entry<int16_t> counts = DisplayCountsEntry(text, format);
-    const bool number = expectedWholeReal.Status == NumberStatus::Number &&
-                        std::isfinite(expectedWholeReal.Value);
+    const bool number =
+        expectedWholeReal.Status == NumberStatus::Number && std::isfinite(expectedWholeReal.Value);
     const long double typed =
         number ? static_cast<long double>(expectedWholeReal.Value) * std::pow(10.0L, format) : 0;
     // Float32 steps of the scaling: a relative error of a few units in the last place.
@@ -189,8 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  shown.c_str(), format, again.Value);
     } else if (number) {
       FUZZ_CHECK(counts.Status == NumberStatus::OutOfRange && std::fabs(typed) >= 32767.5L - slack,
-                 "DisplayCountsEntry(\"%s\", %d) refused %Lg counts", text.c_str(), format,
-                 typed);
+                 "DisplayCountsEntry(\"%s\", %d) refused %Lg counts", text.c_str(), format, typed);
     }
   }
   return 0;

@@ -57,21 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // as zero and is shown "0.00"). What would be longer than a field holds is written in the
   // scientific form, which reads back exactly.
   const std::string fixed = FixedText(decimals, value);
-  FUZZ_CHECK(fixed.size() <= static_cast<size_t>(TextLimit), "FixedText(%d, %a) = \"%s\"",
-             decimals, value, fixed.c_str());
+  FUZZ_CHECK(fixed.size() <= static_cast<size_t>(TextLimit), "FixedText(%d, %a) = \"%s\"", decimals,
+             value, fixed.c_str());
   if (std::isfinite(value) && fixed.find('E') != std::string::npos) {
-    FUZZ_CHECK(ParseFloat(fixed) == value, "FixedText(%d, %a) = \"%s\" reads back as %a",
-               decimals, value, fixed.c_str(), ParseFloat(fixed));
+    FUZZ_CHECK(ParseFloat(fixed) == value, "FixedText(%d, %a) = \"%s\" reads back as %a", decimals,
+               value, fixed.c_str(), ParseFloat(fixed));
   } else if (std::isfinite(value)) {
     const float read = ParseFloat(fixed);
     FUZZ_CHECK(ShownAgain(fixed, FixedText(decimals, read), FixedText(decimals, 0.0f)),
                "FixedText(%d, %a) = \"%s\", read back %a shows \"%s\"", decimals, value,
                fixed.c_str(), read, FixedText(decimals, read).c_str());
     const long double error = std::fabs(static_cast<long double>(read) - value);
-    const long double bound = 0.5L * std::pow(10.0L, -decimals) +
-                              std::fabs(std::nextafter(read, INFINITY) - read);
-    FUZZ_CHECK(error <= bound, "FixedText(%d, %a) = \"%s\" reads back %a, off by %Lg",
-               decimals, value, fixed.c_str(), read, error);
+    const long double bound =
+        0.5L * std::pow(10.0L, -decimals) + std::fabs(std::nextafter(read, INFINITY) - read);
+    FUZZ_CHECK(error <= bound, "FixedText(%d, %a) = \"%s\" reads back %a, off by %Lg", decimals,
+               value, fixed.c_str(), read, error);
   }
 
   // Display counts are shown in the scaled form with the format's decimals and read back with
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(&counts, data, sizeof counts);
   const std::string shown = ScaledText(0, shift, static_cast<float>(counts));
   const int16_t countsBack = RoundToInt16(ParseScaled(shown, shift));
-  FUZZ_CHECK(countsBack == counts, "counts %d with format %d shown \"%s\" read back as %d",
-             counts, shift, shown.c_str(), countsBack);
+  FUZZ_CHECK(countsBack == counts, "counts %d with format %d shown \"%s\" read back as %d", counts,
+             shift, shown.c_str(), countsBack);
   return 0;
 }

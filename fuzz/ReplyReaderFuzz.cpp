@@ -212,8 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The hunt also ends with the reply window, dropped bytes or not: on a loaded machine a long
   // run of noise may outlast it, and the reader then gives up on noise with a purge.
-  const bool windowEnded = !ok && why == LinkFailure::Noise && purged && e.Dropped > 0 &&
-                           tookMs >= ReplyWindowMs;
+  const bool windowEnded =
+      !ok && why == LinkFailure::Noise && purged && e.Dropped > 0 && tookMs >= ReplyWindowMs;
   if (!windowEnded) {
     FUZZ_CHECK(ok == e.Ok, "%zu bytes, length %d wanted: result %d, the rules say %d",
                answer.size(), wanted, ok, e.Ok);

@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
 
     ++reading;
     const auto now = Clock::now();
-    longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - last).count());
+    longestGapMs =
+        std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - last).count());
     last = now;
     long faults = 0;
     for (const sim::LogEntry& e : simulator.Log()) {
@@ -213,8 +214,8 @@ int main(int argc, char** argv) {
   const long rssEnd = ResidentKiB();
   const int fdsEnd = OpenDescriptors();
 
-  std::printf("soak: %.0f s of live reading, a fault on every %u-th request (kinds in turn)\n",
-              ran, every);
+  std::printf("soak: %.0f s of live reading, a fault on every %u-th request (kinds in turn)\n", ran,
+              every);
   std::printf("readings: %ld; with a fault: %ld; faulted requests: %ld; fields kept: %ld\n",
               reading, readingsWithFault, faultedRequests, keptFields);
   std::printf("readings whose values differ from the simulator's, not explained by a fault: %ld\n",

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
-#include <optional>
-#include <tuple>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "conversions/NumberText.h"
@@ -44,10 +44,14 @@ struct FaultCase {
 // The simulator's defaults: cut after the 06, three noise bytes, 300 ms late (the reply window
 // is 200 ms), one data byte too many.
 const FaultCase Faults[] = {
-    {"NoAnswer", FaultKind::NoAnswer, true, {}, true}, {"Negative", FaultKind::Negative, true},
-    {"BadChecksum", FaultKind::BadChecksum, true}, {"CutAfterOne", FaultKind::Cut, true},
-    {"CutInBody", FaultKind::Cut, true, 3},        {"Noise", FaultKind::Noise, false},
-    {"Delay", FaultKind::Delay, true, {}, true},    {"WrongLength", FaultKind::WrongLength, true},
+    {"NoAnswer", FaultKind::NoAnswer, true, {}, true},
+    {"Negative", FaultKind::Negative, true},
+    {"BadChecksum", FaultKind::BadChecksum, true},
+    {"CutAfterOne", FaultKind::Cut, true},
+    {"CutInBody", FaultKind::Cut, true, 3},
+    {"Noise", FaultKind::Noise, false},
+    {"Delay", FaultKind::Delay, true, {}, true},
+    {"WrongLength", FaultKind::WrongLength, true},
 };
 
 // Live words fixed, so two readings of the same state show the same.
@@ -90,8 +94,9 @@ ConverterState StateB() {
   return WithLiveB(s);
 }
 
-
-void PrintTo(const FaultCase& f, std::ostream* os) { *os << f.Name; }
+void PrintTo(const FaultCase& f, std::ostream* os) {
+  *os << f.Name;
+}
 
 std::string Describe(const Screen& screen) {
   std::string text;
@@ -121,18 +126,24 @@ class FaultMatrix : public ConsoleTest {
   Screen MainScreen() {
     MainWindow& w = Main();
     Screen s;
-    const std::pair<const char*, ValueField*> fields[] = {
-        {"Converter", w.ConverterField}, {"Firmware", w.FirmwareField},
-        {"SerialNumber", w.SerialNumberField}, {"Inputs", w.InputsField},
-        {"Outputs", w.OutputsField}, {"Minimum", w.MinimumField},
-        {"Maximum", w.MaximumField}, {"Input1", w.Input1Field},
-        {"Input2", w.Input2Field}, {"Value1", w.Value1Field},
-        {"Value2", w.Value2Field}, {"Difference", w.DifferenceField}};
+    const std::pair<const char*, ValueField*> fields[] = {{"Converter", w.ConverterField},
+                                                          {"Firmware", w.FirmwareField},
+                                                          {"SerialNumber", w.SerialNumberField},
+                                                          {"Inputs", w.InputsField},
+                                                          {"Outputs", w.OutputsField},
+                                                          {"Minimum", w.MinimumField},
+                                                          {"Maximum", w.MaximumField},
+                                                          {"Input1", w.Input1Field},
+                                                          {"Input2", w.Input2Field},
+                                                          {"Value1", w.Value1Field},
+                                                          {"Value2", w.Value2Field},
+                                                          {"Difference", w.DifferenceField}};
     for (const auto& [name, field] : fields) s[name] = Text(field->Handle);
-    const std::pair<const char*, ComboBox*> boxes[] = {
-        {"SensorType", w.SensorTypeBox}, {"Filter", w.FilterBox},
-        {"MeasureMode", w.MeasureModeBox}, {"Format", w.FormatBox},
-        {"DisplayMode", w.DisplayModeBox}};
+    const std::pair<const char*, ComboBox*> boxes[] = {{"SensorType", w.SensorTypeBox},
+                                                       {"Filter", w.FilterBox},
+                                                       {"MeasureMode", w.MeasureModeBox},
+                                                       {"Format", w.FormatBox},
+                                                       {"DisplayMode", w.DisplayModeBox}};
     for (const auto& [name, box] : boxes) {
       s[name] = Text(box->Handle) + " #" + std::to_string(box->GetSelIndex()) +
                 (IsWindowEnabled(box->Handle) ? "" : " disabled");
@@ -145,9 +156,8 @@ class FaultMatrix : public ConsoleTest {
         {"Relay2Off", w.Relay2OffValueEdit}, {"Relay2OffDelay", w.Relay2OffDelayEdit}};
     for (const auto& [name, edit] : edits) s[name] = Text(edit->Handle);
     for (UINT id : {Relay1HysteresisId, Relay1WindowId, Relay2HysteresisId, Relay2WindowId}) {
-      s["Radio" + std::to_string(id)] =
-          std::to_string(SendMessageA(GetDlgItem(MainHandle(), static_cast<int>(id)),
-                                      BM_GETCHECK, 0, 0));
+      s["Radio" + std::to_string(id)] = std::to_string(
+          SendMessageA(GetDlgItem(MainHandle(), static_cast<int>(id)), BM_GETCHECK, 0, 0));
     }
     return s;
   }
@@ -157,8 +167,8 @@ class FaultMatrix : public ConsoleTest {
     for (int id = 101; id <= 113; ++id) {
       HWND item = GetDlgItem(dialog, id);
       if (item == nullptr) continue;
-      s["Item" + std::to_string(id)] = Text(item) + " #" +
-                                      std::to_string(SendMessageA(item, CB_GETCURSEL, 0, 0));
+      s["Item" + std::to_string(id)] =
+          Text(item) + " #" + std::to_string(SendMessageA(item, CB_GETCURSEL, 0, 0));
     }
     return s;
   }
@@ -232,15 +242,15 @@ std::vector<std::string> Affected(const Step& step, const FaultCase& fault) {
 void ExpectNothingWrong(const Screen& faulted, const Screen& clean, const Screen& next) {
   for (const auto& [name, shown] : clean) {
     const std::string now = next.at(name);
-    EXPECT_TRUE(now == shown || now == faulted.at(name) || now.empty() ||
-                now.rfind(" #", 0) == 0 || now == "0")
+    EXPECT_TRUE(now == shown || now == faulted.at(name) || now.empty() || now.rfind(" #", 0) == 0 ||
+                now == "0")
         << name << " shows \"" << now << "\" after the late reply; clean \"" << shown << "\"";
   }
 }
 
-const std::vector<std::string> Scaled = {"Minimum", "Maximum", "Value1",   "Value2",
-                                         "Difference", "Relay1On", "Relay1Off", "Relay2On",
-                                         "Relay2Off"};
+const std::vector<std::string> Scaled = {"Minimum",   "Maximum",    "Value1",
+                                         "Value2",    "Difference", "Relay1On",
+                                         "Relay1Off", "Relay2On",   "Relay2Off"};
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -266,13 +276,17 @@ const std::vector<Step> ReadAllSteps = {
     {"Input2Raw", 37, {"Input2"}, {"Value1", "Value2"}},
     {"Value1", 38, {"Value1", "Difference"}, {"Value2"}},
     {"Value2", 39, {"Value2", "Difference"}},
-    {"Relay1", 53, {"Relay1On", "Relay1OnDelay", "Relay1Off", "Relay1OffDelay", "Radio114",
-                    "Radio115"}},
-    {"Relay2", 54, {"Relay2On", "Relay2OnDelay", "Relay2Off", "Relay2OffDelay", "Radio117",
-                    "Radio118"}},
+    {"Relay1",
+     53,
+     {"Relay1On", "Relay1OnDelay", "Relay1Off", "Relay1OffDelay", "Radio114", "Radio115"}},
+    {"Relay2",
+     54,
+     {"Relay2On", "Relay2OnDelay", "Relay2Off", "Relay2OffDelay", "Radio117", "Radio118"}},
 };
 
-void PrintTo(const Step& s, std::ostream* os) { *os << s.Name; }
+void PrintTo(const Step& s, std::ostream* os) {
+  *os << s.Name;
+}
 
 using StepFault = std::tuple<Step, FaultCase>;
 
@@ -353,8 +367,8 @@ TEST_P(LiveReadFault, FaultedValueKeptOthersRightNextTickClean) {
   FaultOnce(step.Code, fault);
   const Screen faulted = Tick();
   ExpectFaultedScreen(a, b, faulted, Affected(step, fault), fault.Fails,
-                      DifferenceOfKept(step.Code, fault.TimesOut, StateA(),
-                                       WithLiveB(StateA()), StateA().DisplayFormat));
+                      DifferenceOfKept(step.Code, fault.TimesOut, StateA(), WithLiveB(StateA()),
+                                       StateA().DisplayFormat));
   if (fault.Kind == FaultKind::Delay) ExpectNothingWrong(faulted, b, Tick());
   EXPECT_EQ(Tick(), b) << "the tick after the fault shows:\n" << Describe(MainScreen());
 }
@@ -408,7 +422,9 @@ const std::vector<DialogStep> DialogSteps = {
     {"TemperatureOkLinDegree", Dialog::Temperature, 51, false, {}},
 };
 
-void PrintTo(const DialogStep& s, std::ostream* os) { *os << s.Name; }
+void PrintTo(const DialogStep& s, std::ostream* os) {
+  *os << s.Name;
+}
 
 using DialogFault = std::tuple<DialogStep, FaultCase>;
 
@@ -434,27 +450,35 @@ Written WrittenOf(const ConverterState& s) {
 // Which parts of Written a write of the code changes.
 bool Differs(const Written& a, const Written& b, int code) {
   switch (code) {
-    case 49: return a.MeasureLow != b.MeasureLow;
-    case 50: return a.MeasureHigh != b.MeasureHigh;
-    case 55: return a.DisplayLow != b.DisplayLow;
-    case 56: return a.DisplayHigh != b.DisplayHigh;
-    case 52: return a.Table != b.Table;
-    case 51: return a.Degree != b.Degree;
+    case 49:
+      return a.MeasureLow != b.MeasureLow;
+    case 50:
+      return a.MeasureHigh != b.MeasureHigh;
+    case 55:
+      return a.DisplayLow != b.DisplayLow;
+    case 56:
+      return a.DisplayHigh != b.DisplayHigh;
+    case 52:
+      return a.Table != b.Table;
+    case 51:
+      return a.Degree != b.Degree;
   }
   return false;
 }
 
-class DialogExchangeFault : public FaultMatrix,
-                            public ::testing::WithParamInterface<DialogFault> {
+class DialogExchangeFault : public FaultMatrix, public ::testing::WithParamInterface<DialogFault> {
  protected:
   // Not the converter's own model, so an upload changes its table.
   static constexpr int TemperatureModel = 2;
   const SensorModel& Model() { return *Main().Catalogue->At(TemperatureModel); }
   int SensorIndexOf(Dialog which) {
     switch (which) {
-      case Dialog::Range: return 0;
-      case Dialog::Temperature: return TemperatureModel;
-      case Dialog::User: return static_cast<int>(Main().SensorTypeBox->GetCount()) - 1;
+      case Dialog::Range:
+        return 0;
+      case Dialog::Temperature:
+        return TemperatureModel;
+      case Dialog::User:
+        return static_cast<int>(Main().SensorTypeBox->GetCount()) - 1;
     }
     return 0;
   }
@@ -462,11 +486,10 @@ class DialogExchangeFault : public FaultMatrix,
   Screen Open(Dialog which, const std::function<void(HWND)>& act) {
     ChooseItem(Main().SensorTypeBox, SensorIndexOf(which));
     Screen shown;
-    WithModal([&] { Click(GetDlgItem(MainHandle(), RangeButtonId)); },
-              {[&](HWND dialog) {
-                 shown = DialogScreen(dialog);
-                 act(dialog);
-               }});
+    WithModal([&] { Click(GetDlgItem(MainHandle(), RangeButtonId)); }, {[&](HWND dialog) {
+                shown = DialogScreen(dialog);
+                act(dialog);
+              }});
     return shown;
   }
   Screen OpenAndCancel(Dialog which) {

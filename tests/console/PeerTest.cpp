@@ -119,9 +119,8 @@ TEST_F(PeerTest, SimulatorEndedThenTheConverterBackOnTheSameName) {
 
 TEST_F(PeerTest, PeerFrozenForFiveSecondsIsRightOnTheNextReading) {
   auto peer = e2e::ChildProcess::Start(
-      {ZAVIX_SIM_PATH, "--name", "SIMT", "--quiet", "--memory-fixed", "--input1",
-       Hex(First.Input1), "--input2", Hex(First.Input2), "--value1", Hex(First.Value1),
-       "--value2", Hex(First.Value2)},
+      {ZAVIX_SIM_PATH, "--name", "SIMT", "--quiet", "--memory-fixed", "--input1", Hex(First.Input1),
+       "--input2", Hex(First.Input2), "--value1", Hex(First.Value1), "--value2", Hex(First.Value2)},
       {{"XDG_RUNTIME_DIR", RuntimeDirectory}});
   ASSERT_NE(peer, nullptr);
   ASSERT_TRUE(peer->WaitForOutput("port SIMT", 10000)) << peer->Output();
