@@ -391,7 +391,10 @@ std::string SettingText(const ConverterSettings& s, CommandCode code, int format
       return countsText(*s.DisplayHigh);
     case CommandCode::LinTable: {
       std::string text;
-      for (float k : s.LinTable->K) text += (text.empty() ? "" : " ") + ShortestText(k);
+      for (float k : s.LinTable->K) {
+        if (!text.empty()) text += ' ';
+        text += ShortestText(k);
+      }
       return text;
     }
     case CommandCode::LinDegree:

@@ -94,16 +94,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DoctorTest, APortThisUserMayNotOpenNamesItsGroupAndTheCommandToJoinIt) {
   StartSimulator("CLIA");
-  // The simulator's terminal belongs to root; its name under /dev is "pts/N".
-  const std::string name = DevicePath("CLIA").substr(5);
-  ASSERT_EQ(name.rfind("pts/", 0), 0u) << name;
-  RunResult r = ZavixAsNobody({"doctor", name});
+  // The simulator's terminal belongs to root. Nobody gets a ports folder of its own with a link
+  // to that terminal, so the port is listed for it but cannot be opened.
+  const std::string device = DevicePath("CLIA");
+  ASSERT_EQ(device.rfind("/dev/pts/", 0), 0u) << device;
+  char pattern[] = "/tmp/zavix-nobody-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string runtime = pattern;
+  const std::string ports = runtime + "/zavix/ports";
+  std::filesystem::create_directories(ports);
+  ASSERT_EQ(symlink(device.c_str(), (ports + "/DENIED").c_str()), 0);
+  for (const std::string& p : {runtime, runtime + "/zavix", ports}) {
+    ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0) << p;
+    ASSERT_EQ(chmod(p.c_str(), 0700), 0) << p;
+  }
+  ASSERT_EQ(lchown((ports + "/DENIED").c_str(), 65534, 65534), 0);
+  const std::string own = getenv("XDG_RUNTIME_DIR");
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  RunResult r = ZavixAsNobody({"doctor", "DENIED"});
+  RunResult read = ZavixAsNobody({"read", "DENIED"});
+  setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
+  std::filesystem::remove_all(runtime);
+
   EXPECT_EQ(r.Status, 4) << r.Out << r.Err;
   EXPECT_NE(r.Out.find("this user may not open it"), std::string::npos) << r.Out;
   EXPECT_NE(r.Out.find("sudo usermod -aG "), std::string::npos) << r.Out;
-  r = ZavixAsNobody({"read", name});
-  EXPECT_EQ(r.Status, 4);
-  EXPECT_NE(r.Err.find("permission denied"), std::string::npos) << r.Err;
+  EXPECT_EQ(read.Status, 4);
+  EXPECT_NE(read.Err.find("permission denied"), std::string::npos) << read.Err;
 }
 
 TEST_F(DoctorTest, APortAnotherProgramHoldsIsBusyAndTheHolderIsNamed) {
