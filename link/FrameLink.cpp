@@ -50,10 +50,15 @@ bool FrameLink::Open(const char* name) {
   // Linux names outgrow the classic 11 characters (ttyUSB10, virtual ports), so the
   // path is built whole rather than in a fixed 15-character buffer.
   std::string path = std::string("\\\\.\\") + name;
-  // A late reply of the port given up cannot reach the one opened now.
-  GuardUntil = {};
-  LateReplyPossible = false;
-  return Port->Open(path.c_str());
+  // A late reply of another port cannot reach the one opened now; the same port opened again
+  // (a technician picking it anew right after a time-out) may still carry one.
+  if (name != LastOpenedName) {
+    GuardUntil = {};
+    LateReplyPossible = false;
+  }
+  if (!Port->Open(path.c_str())) return false;
+  LastOpenedName = name;
+  return true;
 }
 
 void FrameLink::Close() {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "link/CommandCode.h"
 #include "link/SerialPort.h"
@@ -108,4 +109,6 @@ class FrameLink {
   // exchanges after it.
   Clock::time_point GuardUntil;
   bool LateReplyPossible = false;
+  // The name of the port opened last: opening it again keeps its guard.
+  std::string LastOpenedName;
 };

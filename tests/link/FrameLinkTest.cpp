@@ -231,6 +231,19 @@ TEST_F(LinkFixture, ALateReplyShiftsNoReplyAfterTheRequestRightAfterIt) {
   }
 }
 
+// Picking the same port again right after a time-out opens it anew, but the converter behind it
+// may still be answering the request that gave up: that late reply answers nothing.
+TEST_F(LinkFixture, ALateReplyDoesNotAnswerTheFirstRequestOnTheSamePortOpenedAgain) {
+  peer_.Reply(AckFrame({0x01}), 300);
+  peer_.Reply(AckFrame({0x02}));
+  std::uint8_t got = 0x77;
+  EXPECT_FALSE(link_.ReadByte(CommandCode::DisplayMode, got));
+  link_.Close();
+  ASSERT_TRUE(link_.Open(peer_.PortName().c_str()));
+  EXPECT_TRUE(link_.ReadByte(CommandCode::MeasureMode, got));
+  EXPECT_EQ(got, 0x02) << "the reply of the request before the port was opened again";
+}
+
 TEST_F(LinkFixture, ALoneAckFailsOnceTheLengthReadHasTimedOut) {
   peer_.Reply({0x06});
   std::uint8_t v = 0;
