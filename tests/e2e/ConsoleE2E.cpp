@@ -114,7 +114,8 @@ class ConsoleE2E : public ::testing::Test {
     Main = *found;
   }
 
-  // Opens the port list with a click and clicks the simulator's entry in it.
+  // Opens the port list with a click and clicks the simulator's entry in it. What was clicked,
+  // and the list as it showed then, are kept for the report of a pick that did not connect.
   void PickSimulatorPort() {
     PortNameList names;  // the same device map the console read, in the list's order
     int index = -1;
@@ -129,11 +130,40 @@ class ConsoleE2E : public ::testing::Test {
     ASSERT_TRUE(geometry);
     const int rows = std::max(1, names.GetCount());
     const int rowHeight = std::max(1, (geometry->Height - 2) / rows);
-    ASSERT_TRUE(Session->Click(*popup, geometry->Width / 2, 1 + rowHeight * index + rowHeight / 2));
+    const int y = 1 + rowHeight * index + rowHeight / 2;
+    PickedList = Session->Capture(*popup);
+    PickNote = "entry " + std::to_string(index) + " of " + std::to_string(rows) +
+               " clicked at y " + std::to_string(y) + " in a list " +
+               std::to_string(geometry->Width) + "x" + std::to_string(geometry->Height) +
+               " at (" + std::to_string(geometry->X) + ", " + std::to_string(geometry->Y) + ")";
+    ASSERT_TRUE(Session->Click(*popup, geometry->Width / 2, y));
   }
 
-  bool WaitForRequests(std::size_t n, int ms = 10000) {
-    return Simulator.WaitForRequests(n, std::chrono::milliseconds(ms));
+  // Waits until the simulator has answered n requests. When it has not, the failure tells what
+  // it saw and where the port was picked, and leaves the screen (the console's status bar says
+  // what it made of the line) and the list as it was clicked in <build>/e2e-artifacts.
+  ::testing::AssertionResult WaitForRequests(std::size_t n, int ms = 10000) {
+    if (Simulator.WaitForRequests(n, std::chrono::milliseconds(ms))) {
+      return ::testing::AssertionSuccess();
+    }
+    const std::vector<int> codes = Simulator.RequestCodes();
+    std::string seen;
+    for (int code : codes) seen += (seen.empty() ? "" : " ") + std::to_string(code);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string stem = XvfbSession::ArtifactsDir() + "/failed-" + test->test_suite_name() + "-" +
+                       test->name() + "-" + std::to_string(++FailureShots);
+    for (std::size_t i = XvfbSession::ArtifactsDir().size() + 1; i < stem.size(); ++i) {
+      if (stem[i] == '/') stem[i] = '-';  // a parameterised test's name has slashes
+    }
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "the simulator received " << codes.size() << " of " << n << " requests within "
+            << ms << " ms (codes: " << (seen.empty() ? "none" : seen) << ")";
+    if (!PickNote.empty()) failure << "; the port was picked with " << PickNote;
+    if (Session->ScreenshotScreen(stem + "-screen.png")) failure << "; " << stem << "-screen.png";
+    if (PickedList && WriteSurfacePng(*PickedList, (stem + "-list.png").c_str())) {
+      failure << ", " << stem << "-list.png";
+    }
+    return failure;
   }
 
   std::optional<Surface> CaptureMain() { return Session->Capture(Main); }
@@ -168,6 +198,9 @@ class ConsoleE2E : public ::testing::Test {
   sim::Simulator Simulator;
   e2e::ChildProcess* Console = nullptr;
   Window Main = 0;
+  std::string PickNote;
+  std::optional<Surface> PickedList;
+  int FailureShots = 0;
 };
 
 TEST_F(ConsoleE2E, PickingTheSimulatedPortConnectsAndFillsTheFields) {
