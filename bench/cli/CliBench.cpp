@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/cli/ChildProgram.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -36,32 +38,14 @@ const char* ZavixSim = "zavix-sim";
 
 std::string Folder;
 
+// Errors go beside the output, so a child that failed says why.
 pid_t Spawn(std::vector<std::string> args, const std::string& out) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(o, STDOUT_FILENO);
-    dup2(o, STDERR_FILENO);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
+  return child_program::Spawn(std::move(args), out, out + ".err");
 }
 
-int Wait(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
+using child_program::Wait;
 std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return child_program::ReadWhole(path);
 }
 
 struct Simulator {

@@ -1,6 +1,8 @@
 // The children and their folders.
 #include "tests/cli/CliFixture.h"
 
+#include "tests/cli/ChildProgram.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -21,32 +23,8 @@ std::string Program(const char* name) {
   return std::string(build != nullptr ? build : ".") + "/bin/" + name;
 }
 
-pid_t Spawn(std::vector<std::string> args, const std::string& out, const std::string& err,
-            bool asNobody = false) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(o, STDOUT_FILENO);
-    dup2(e, STDERR_FILENO);
-    const int null = open("/dev/null", O_RDONLY);
-    dup2(null, STDIN_FILENO);
-    if (asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-      _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-int Wait(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using child_program::Spawn;
+using child_program::Wait;
 
 }  // namespace
 
@@ -186,10 +164,7 @@ void CliFixture::ClearLog(const std::string& name) {
 }
 
 std::string CliFixture::ReadFile(const std::string& path) const {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return child_program::ReadWhole(path);
 }
 
 void CliFixture::WriteFile(const std::string& path, const std::string& text) const {
