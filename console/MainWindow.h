@@ -9,6 +9,7 @@
 #include "framework/Window.h"
 #include "link/ConverterReading.h"
 #include "link/FrameLog.h"
+#include "link/PortFacts.h"
 #include "platform/Windows.h"
 
 class PortComboBox;
@@ -142,7 +143,8 @@ class MainWindow : public Window {
   // ---- the status bar, the port list and the live reading's failures ----
   void ShowStatus(const std::string& text);
   void ShowConnected(const char* state);
-  void ReportOpenFailure(const std::string& port, DWORD error);
+  // facts: what was known of the port before the open failed.
+  void ReportOpenFailure(const std::string& port, DWORD error, const PortFacts& facts);
   void ClearConverterFields();
   void EnableConverterControls(bool enable);
   void SetLiveFailing(bool failing);

@@ -165,7 +165,7 @@ void MainWindow::ConnectTo(const std::string& port) {
   PortLabel = LabelOf(port, facts);
   if (!Link->Open(port.c_str())) {
     ClearConverterFields();
-    ReportOpenFailure(port, Link->Port->OpenError);
+    ReportOpenFailure(port, Link->Port->OpenError, facts);
     return;
   }
   const char* identity = Link->Identify();
@@ -197,14 +197,13 @@ void MainWindow::ConnectTo(const std::string& port) {
   ShowConnected(ConnectedText);
 }
 
-void MainWindow::ReportOpenFailure(const std::string& port, DWORD error) {
+void MainWindow::ReportOpenFailure(const std::string& port, DWORD error, const PortFacts& facts) {
   std::string text = PortLabel + ": ";
   switch (ClassifyOpenFailure(error)) {
     case OpenFailure::NoSuchDevice:
       text += NotFoundText;
       break;
     case OpenFailure::PermissionDenied: {
-      const PortFacts facts = DescribePort(port.c_str(), false);
       text += DeniedText;
       if (facts.Group.empty()) break;
       if (facts.GroupListed && !facts.GroupActive) {
@@ -218,9 +217,10 @@ void MainWindow::ReportOpenFailure(const std::string& port, DWORD error) {
       break;
     }
     case OpenFailure::Busy: {
-      const PortFacts facts = DescribePort(port.c_str(), true);
-      text += facts.Holders.empty() ? std::string(BusyText)
-                                    : UsedByText + ProcessText(facts.Holders.front());
+      // The facts taken before the open may not have looked for holders.
+      const std::vector<PortProcess> holders =
+          facts.Holders.empty() ? DescribePort(port.c_str(), true).Holders : facts.Holders;
+      text += holders.empty() ? std::string(BusyText) : UsedByText + ProcessText(holders.front());
       break;
     }
     default:
@@ -340,7 +340,7 @@ void MainWindow::TryReconnect() {
     return;
   }
   if (!Link->Open(ConnectedPort.c_str())) {
-    ReportOpenFailure(ConnectedPort, Link->Port->OpenError);
+    ReportOpenFailure(ConnectedPort, Link->Port->OpenError, facts);
     ShowStatus(Status->Text() + RetryText);
     return;
   }
