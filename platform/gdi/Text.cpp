@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/CodePage1250.h"
+#include "text/CodePage1250.h"
 #include "platform/gdi/DeviceContext.h"
+
+using codepage::UnicodeFromCp1250;
 
 using namespace platform;
 

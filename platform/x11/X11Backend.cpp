@@ -14,12 +14,15 @@
 
 #include "platform/Resources.h"
 #include "platform/Windows.h"
-#include "platform/gdi/CodePage1250.h"
+#include "text/CodePage1250.h"
 #include "platform/gdi/Surface.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DisplayScale.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Resources.h"
+
+using codepage::Cp1250FromUnicode;
+using codepage::Utf8FromCp1250;
 
 namespace platform {
 namespace {

@@ -7,7 +7,12 @@
 
 #include <vector>
 
-#include "platform/gdi/CodePage1250.h"
+#include "text/CodePage1250.h"
+
+using codepage::Cp1250FromUnicode;
+using codepage::Cp1250FromUtf8;
+using codepage::UnicodeFromCp1250;
+using codepage::Utf8FromCp1250;
 
 namespace platform {
 namespace {

@@ -7,7 +7,10 @@
 #include <array>
 
 #include "platform/WinUser.h"
-#include "platform/gdi/CodePage1250.h"
+#include "text/CodePage1250.h"
+
+using codepage::Cp1250FromUnicode;
+using codepage::UnicodeFromCp1250;
 
 namespace platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace codepage {
 
 // The Unicode character a Windows-1250 byte stands for. The five bytes the code page leaves
 // undefined (0x81, 0x83, 0x88, 0x90, 0x98) pass through as the C1 control of the same value.
@@ -24,4 +24,4 @@ std::string Cp1250FromUtf8(const std::string& text);
 char32_t DecodeUtf8(const std::string& text, std::size_t at, std::size_t* length);
 void AppendUtf8(std::string& out, char32_t character);
 
-}  // namespace platform
+}  // namespace codepage

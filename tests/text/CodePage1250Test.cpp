@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "platform/gdi/CodePage1250.h"
+#include "text/CodePage1250.h"
 
 namespace {
 
-using platform::Cp1250FromUnicode;
-using platform::Cp1250FromUtf8;
-using platform::UnicodeFromCp1250;
-using platform::Utf8FromCp1250;
+using codepage::Cp1250FromUnicode;
+using codepage::Cp1250FromUtf8;
+using codepage::UnicodeFromCp1250;
+using codepage::Utf8FromCp1250;
 
 // The character the C library's converter gives for one byte; 0 when it has none.
 char32_t ReferenceCharacter(iconv_t cd, unsigned char byte) {
