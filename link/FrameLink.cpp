@@ -141,26 +141,16 @@ void FrameLink::NoteOutcome() {
                WireTime(FrameSize);
 }
 
-FrameLink::Heard FrameLink::ListenUntil(Clock::time_point then) {
-  ReplyDeadline = HuntLimit = then;
-  ReadReply(0);
-  switch (Failure) {
-    case LinkFailure::None:
-    case LinkFailure::Negative:
-    case LinkFailure::WrongLength:
-      return Heard::Reply;
-    case LinkFailure::Checksum:
-    case LinkFailure::CutShort:
-      return Heard::Broken;
-    case LinkFailure::PortClosed:
-    case LinkFailure::PortGone:
-      return Heard::Gone;
-    case LinkFailure::NoReply:
-    case LinkFailure::Noise:
-    case LinkFailure::OutOfStep:
-      break;
+bool FrameLink::ReplyStartsBy(Clock::time_point then) {
+  // What came by then counts, however late it is looked at: everything waiting is read.
+  for (int dropped = 0; dropped < HuntDropLimit; ++dropped) {
+    BYTE b = 0;
+    if (Port->ReadWithin(&b, 1, MillisecondsUntil(then)) == 0) return Port->LineGone();
+    if (b == Ack || b == Nak) return true;
   }
-  return Heard::Nothing;
+  // A flood of noise: it starts no reply, and what it hides is thrown away.
+  PurgeQueues();
+  return false;
 }
 
 bool FrameLink::ProveInStep(BYTE m) {
@@ -194,13 +184,9 @@ bool FrameLink::ProveInStep(BYTE m) {
   // was an earlier identification's, its own still to come.
   if (proved) {
     if (log != nullptr) log->Dropping();
-    const auto quietUntil =
-        Clock::now() + std::chrono::milliseconds(Port->Timeouts.ReadTotalTimeoutConstant);
-    while (proved && Clock::now() < quietUntil) {
-      const Heard heard = ListenUntil(quietUntil);
-      proved = heard == Heard::Nothing;
-      gone = heard == Heard::Gone;
-    }
+    proved = !ReplyStartsBy(Clock::now() +
+                            std::chrono::milliseconds(Port->Timeouts.ReadTotalTimeoutConstant));
+    gone = Port->LineGone();
     if (log != nullptr) log->Flush();
   }
   std::memcpy(Frame, reply, static_cast<std::size_t>(size));

@@ -108,9 +108,6 @@ class FrameLink {
 
  private:
   using Clock = std::chrono::steady_clock;
-  // What the line brought while the link listened for a reply it did not ask for.
-  enum class Heard : std::uint8_t { Nothing, Reply, Broken, Gone };
-
   // Frames the request whose data stand at Frame[3] and writes it.
   void WriteRequest(CommandCode code, BYTE n);
   bool ReadReply(BYTE m);
@@ -122,8 +119,9 @@ class FrameLink {
   // The proof of InStep for the reply just read (its bytes at Frame[0]); false when the line
   // is not in step. The reply's bytes are back in Frame either way.
   bool ProveInStep(BYTE m);
-  // Reads one reply frame, or whatever the line brings instead, until then.
-  Heard ListenUntil(Clock::time_point then);
+  // Whether a reply (its 06 or 15) starts on the line by then, bytes that start none dropped;
+  // true too when the line is gone.
+  bool ReplyStartsBy(Clock::time_point then);
   // Drops what arrives until the guard ends, then what is waiting.
   void DropInput();
   // The time the line takes to carry count characters at the port's speed and frame format.
