@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
+#include "link/FrameLog.h"
 #include "platform/kernel/SerialDeviceMap.h"
 #include "tests/link/LinkFixture.h"
 
@@ -342,6 +344,51 @@ TEST_F(LinkFixture, ALateReplyDoesNotAnswerTheFirstRequestOnTheSamePortOpenedAga
   EXPECT_FALSE(link_.InStep()) << "opening the same port again forgot the late reply";
   EXPECT_TRUE(link_.ReadByte(CommandCode::MeasureMode, got));
   EXPECT_EQ(got, 0x02) << "the reply of the request before the port was opened again";
+}
+
+// The frame log tells a late reply that the guard dropped from a reply: a line of its own,
+// marked late and dropped, at the time it came (after the request's own "no reply" line).
+TEST_F(LinkFixture, TheFrameLogMarksALateReplyDroppedInTheGuard) {
+  char folder[] = "/tmp/zavix-framelog-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/frames.log";
+  {
+    FrameLog log;
+    ASSERT_TRUE(log.Open(path.c_str()));
+    link_.Port->Log = &log;
+    peer_.AnswerAlways(33, IdentificationReply);
+    peer_.Reply(AckFrame({0x01}), 320);
+    peer_.Reply(AckFrame({0x02}));
+    std::uint8_t v = 0;
+    EXPECT_FALSE(link_.ReadByte(CommandCode::DisplayMode, v));
+    EXPECT_TRUE(link_.ReadByte(CommandCode::MeasureMode, v));
+    link_.Port->Log = nullptr;
+  }
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  std::filesystem::remove_all(folder);
+  // "2026-12-21 14:03:07.412 <- ...": the milliseconds of the day.
+  const auto at = [](const std::string& line) {
+    return ((std::stoi(line.substr(11, 2)) * 60 + std::stoi(line.substr(14, 2))) * 60 +
+            std::stoi(line.substr(17, 2))) * 1000 + std::stoi(line.substr(20, 3));
+  };
+  const auto find = [&](const std::string& text) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find(text) != std::string::npos) return i;
+    return lines.size();
+  };
+  const std::size_t silent = find(" <- ReadDisplayMode (no reply)");
+  const std::size_t dropped = find(" <- (late, dropped) 06 01 01 F8");
+  const std::size_t next = find(" -> ReadMeasureMode ");
+  ASSERT_LT(silent, lines.size());
+  ASSERT_LT(dropped, lines.size()) << "the late reply is not marked as dropped";
+  ASSERT_LT(next, lines.size());
+  EXPECT_LT(silent, dropped);
+  EXPECT_LT(dropped, next);
+  EXPECT_EQ(find(" <- ReadDisplayMode 06"), lines.size()) << "logged as the request's reply";
+  EXPECT_GE((at(lines[dropped]) - at(lines[silent]) + 86400000) % 86400000, 80)
+      << lines[silent] << " / " << lines[dropped];
 }
 
 TEST_F(LinkFixture, ALoneAckFailsOnceTheLengthReadHasTimedOut) {
