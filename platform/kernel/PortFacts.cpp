@@ -173,6 +173,13 @@ struct OpenDevice {
   int Pid = 0;
   dev_t Device = 0;
   std::string MasterInfo;  // "/proc/<pid>/fdinfo/<fd>" for a master (ptmx), else empty
+  // The terminal the master serves, read from MasterInfo at the first question (-2: not yet), so
+  // that describing many ports reads each fdinfo file once.
+  mutable long Index = -2;
+  long ServedIndex() const {
+    if (Index == -2) Index = MasterIndex(MasterInfo);
+    return Index;
+  }
 };
 using OpenDevices = std::vector<OpenDevice>;
 
@@ -237,8 +244,7 @@ void ScanOpenFiles(dev_t device, std::vector<PortProcess>& holders, PortProcess*
   for (const OpenDevice& open : devices) {
     if (open.Device == device) {
       holding.push_back(open.Pid);
-    } else if (ptyIndex >= 0 && !open.MasterInfo.empty() &&
-               MasterIndex(open.MasterInfo) == ptyIndex) {
+    } else if (ptyIndex >= 0 && !open.MasterInfo.empty() && open.ServedIndex() == ptyIndex) {
       peers.push_back(open.Pid);
     }
   }
