@@ -39,8 +39,8 @@ class FrameLink {
   static constexpr int MaxReplyData = FrameSize - 3;    // ACK, length, checksum
   // Each byte the hunt for a reply's first byte drops gives the reply a whole reply window
   // again, but the hunt ends twice the reply window after the request at the latest, or after
-  // this many dropped bytes (four maximal frames): a noisy line costs an exchange little more
-  // than a silent one.
+  // this many dropped bytes (four maximal frames): a noisy line costs an exchange at most twice
+  // what a silent one costs.
   static constexpr int HuntDropLimit = 4 * FrameSize;
   static constexpr int HuntWindows = 2;
   // The identification's data length: no other reply of the command set has as many.

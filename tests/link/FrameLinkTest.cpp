@@ -159,9 +159,10 @@ TEST_F(LinkFixture, NoiseBeforeTheReplyIsSkipped) {
 // though it comes later than the window after the request.
 TEST_F(LinkFixture, AReplyAfterNoiseIsTakenWithinAWindowOfTheLastDroppedByte) {
   std::thread noise([&] {
+    // Past the window after the request, within a window after the noise.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     peer_.SendNow({0x55});
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::this_thread::sleep_for(std::chrono::milliseconds(130));
     peer_.SendNow(AckFrame({0x34, 0x12}));
   });
   std::uint16_t v = 0;
