@@ -112,8 +112,8 @@ const Bytes Identification = {0x06, 0x08, 'Z', 'A', 'V', 'I', 'X', 0, 0, 0, 0x60
 // The step rules. In step, the reply stands as it is, and the link stays in step after a good
 // reply or a refusal. Out of step, a reply that would be taken (good, or a refusal) is taken
 // only when the next reply on the line is the converter's identification and no reply starts
-// after it (noise may follow); else the transfer fails out of step, having read what the
-// identification's reply and the look for a further reply read.
+// after it (noise may follow, but not a flood of it); else the transfer fails out of step,
+// having read what the identification's reply and the look for a further reply read.
 Expected Model(const Bytes& line, uint8_t wanted, bool inStep) {
   Expected e = Reply(line, 0, wanted);
   const bool taken = e.Ok || e.Why == LinkFailure::Negative;
@@ -126,17 +126,17 @@ Expected Model(const Bytes& line, uint8_t wanted, bool inStep) {
   e.Purged = proof.Purged;
   if (own) {
     // Everything after the identification is looked at, up to the first 06 or 15; the 256th
-    // byte that starts no reply ends the look with a purge.
+    // byte that starts no reply ends the look with a purge, and the line is not quiet.
     size_t at = proof.Taken;
     for (int dropped = 0; at < line.size() && dropped < FrameLink::HuntDropLimit; ++dropped) {
       const uint8_t b = line[at++];
       if (b == FrameLink::Ack || b == FrameLink::Nak) break;
     }
-    const bool replyFollows = at > proof.Taken && (line[at - 1] == FrameLink::Ack ||
-                                                   line[at - 1] == FrameLink::Nak);
+    const bool replyStarts =
+        at > proof.Taken && (line[at - 1] == FrameLink::Ack || line[at - 1] == FrameLink::Nak);
     e.Taken = at;
-    e.Purged = !replyFollows && at - proof.Taken == size_t{FrameLink::HuntDropLimit};
-    if (!replyFollows) return e;
+    e.Purged = !replyStarts && at - proof.Taken == size_t{FrameLink::HuntDropLimit};
+    if (!replyStarts && !e.Purged) return e;
   }
   e.Ok = false;
   e.Why = LinkFailure::OutOfStep;
@@ -292,8 +292,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  e.Taken);
     }
   }
-  FUZZ_CHECK(!ok || e.Ok, "%zu bytes, length %d wanted: taken, the rules refuse it",
-             answer.size(), wanted);
+  FUZZ_CHECK(!ok || e.Ok, "%zu bytes, length %d wanted: taken, the rules refuse it", answer.size(),
+             wanted);
   if (purged) FUZZ_CHECK(left == 0, "%d bytes left after a purge", left);
   if (ok) {
     FUZZ_CHECK(std::memcmp(link.Frame, &answer[e.Start], size_t{wanted} + 3) == 0,

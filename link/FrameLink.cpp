@@ -148,9 +148,9 @@ bool FrameLink::ReplyStartsBy(Clock::time_point then) {
     if (Port->ReadWithin(&b, 1, MillisecondsUntil(then)) == 0) return Port->LineGone();
     if (b == Ack || b == Nak) return true;
   }
-  // A flood of noise: it starts no reply, and what it hides is thrown away.
+  // A flood: what it hides is not known, so the line does not count as quiet.
   PurgeQueues();
-  return false;
+  return true;
 }
 
 bool FrameLink::ProveInStep(BYTE m) {

@@ -120,7 +120,7 @@ class FrameLink {
   // is not in step. The reply's bytes are back in Frame either way.
   bool ProveInStep(BYTE m);
   // Whether a reply (its 06 or 15) starts on the line by then, bytes that start none dropped;
-  // true too when the line is gone.
+  // true too when the line is gone or floods with such bytes.
   bool ReplyStartsBy(Clock::time_point then);
   // Drops what arrives until the guard ends, then what is waiting.
   void DropInput();

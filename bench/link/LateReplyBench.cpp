@@ -45,7 +45,8 @@ double Ms(Clock::duration d) {
 void PrintTally(const char* what, int lateMs, const Tally& tally, Clock::time_point lateAt,
                 Clock::time_point backAt) {
   char back[40] = "never";
-  if (backAt != Clock::time_point{}) std::snprintf(back, sizeof back, "%.0f ms", Ms(backAt - lateAt));
+  if (backAt != Clock::time_point{})
+    std::snprintf(back, sizeof back, "%.0f ms", Ms(backAt - lateAt));
   std::printf("  %-26s %5d ms: %4d reads, %4d replies taken, %d wrong; whole tick again after %s\n",
               what, lateMs, tally.Reads, tally.Good, tally.Wrong, back);
 }
@@ -88,9 +89,8 @@ bool LiveTicks(const std::string& program, int lateMs, bool everyReply) {
   if (!OpenOn(sim, program, fault, link)) return false;
   const auto start = Clock::now();
   Clock::time_point backAt;
-  const Tally tally =
-      Ticks(link, std::chrono::milliseconds(everyReply ? 5000 : lateMs + 3000),
-            start + std::chrono::milliseconds(lateMs), backAt);
+  const Tally tally = Ticks(link, std::chrono::milliseconds(everyReply ? 5000 : lateMs + 3000),
+                            start + std::chrono::milliseconds(lateMs), backAt);
   PrintTally(everyReply ? "every reply late" : "one Value1 reply late", lateMs, tally,
              start + std::chrono::milliseconds(lateMs), backAt);
   TotalWrong += tally.Wrong;
@@ -118,10 +118,9 @@ bool ReadAlls(const std::string& program, int lateMs) {
     const std::string fields = testing_late::WrongFields(r, reference);
     for (char c : fields) wrong += c == ' ';
   }
-  std::printf(
-      "  %-26s %5d ms: %4zu read-alls, %4d fields taken, %d wrong, %d reads failed%s\n",
-      "read-all, filter late", lateMs, readings.size(), taken, wrong, failed,
-      reference.Failed.empty() ? "" : " (and the read-all after them failed a step)");
+  std::printf("  %-26s %5d ms: %4zu read-alls, %4d fields taken, %d wrong, %d reads failed%s\n",
+              "read-all, filter late", lateMs, readings.size(), taken, wrong, failed,
+              reference.Failed.empty() ? "" : " (and the read-all after them failed a step)");
   TotalWrong += wrong;
   link.Close();
   sim.Stop();

@@ -74,7 +74,12 @@ TEST(FrameLinkReplies, EachReplyFailureIsRefusedAndPurgedOrNotAsItShould) {
       {"noise, then silence", {0x00, 0x41, 0xFF}, {}, false, false, F::Noise, false},
       {"well-formed negative reply", NakFrame, leftover, false, false, F::Negative, true},
       {"reply stops after its 0x06", {0x06}, {}, false, true, F::CutShort, false},
-      {"reply stops inside its body", {0x06, 0x04, 0x00, 0x00}, {}, false, true, F::CutShort,
+      {"reply stops inside its body",
+       {0x06, 0x04, 0x00, 0x00},
+       {},
+       false,
+       true,
+       F::CutShort,
        false},
       {"negative reply stops after its 0x15", {0x15}, {}, false, true, F::CutShort, false},
       {"positive reply, checksum wrong",
@@ -264,24 +269,41 @@ TEST_F(LinkFixture, OutOfStepAReplyIsTakenOnlyWhenTheIdentificationAfterItProves
   const Bytes otherIdentity = AckFrame({'Z', 'A', 'V', 'I', 'Y', 0, 0, 0});
   struct Row {
     const char* what;
-    Bytes reply;          // to the read (one data byte expected)
-    Bytes proof;          // to the identification after it
-    Bytes afterProof;     // sent 50 ms after the answer to the identification
-    bool taken;           // the read succeeds
+    Bytes reply;       // to the read (one data byte expected)
+    Bytes proof;       // to the identification after it
+    Bytes afterProof;  // sent 50 ms after the answer to the identification
+    bool taken;        // the read succeeds
     LinkFailure why;
   };
   const Row rows[] = {
-      {"its own answer, then quiet", AckFrame({0x02}), IdentificationReply, {}, true, LinkFailure::None},
+      {"its own answer, then quiet",
+       AckFrame({0x02}),
+       IdentificationReply,
+       {},
+       true,
+       LinkFailure::None},
       {"a refusal, proved", NakFrame, IdentificationReply, {}, false, LinkFailure::Negative},
-      {"another converter's identification", AckFrame({0x02}), otherIdentity, {},
-       false, LinkFailure::OutOfStep},
+      {"another converter's identification",
+       AckFrame({0x02}),
+       otherIdentity,
+       {},
+       false,
+       LinkFailure::OutOfStep},
       {"the identification unanswered", AckFrame({0x02}), {}, {}, false, LinkFailure::OutOfStep},
-      {"another reply in its place", AckFrame({0x02}), AckFrame({0x09}), {}, false,
+      {"another reply in its place",
+       AckFrame({0x02}),
+       AckFrame({0x09}),
+       {},
+       false,
        LinkFailure::OutOfStep},
       {"a reply after the identification's answer", AckFrame({0x02}), IdentificationReply,
        AckFrame({0x05}), false, LinkFailure::OutOfStep},
-      {"noise after the identification's answer", AckFrame({0x02}), IdentificationReply,
-       {0x00, 0x55}, true, LinkFailure::None},
+      {"noise after the identification's answer",
+       AckFrame({0x02}),
+       IdentificationReply,
+       {0x00, 0x55},
+       true,
+       LinkFailure::None},
   };
   // The converter's identification becomes known, then each row starts out of step.
   peer_.Reply(IdentificationReply);
@@ -372,7 +394,9 @@ TEST_F(LinkFixture, TheFrameLogMarksALateReplyDroppedInTheGuard) {
   // "2026-12-21 14:03:07.412 <- ...": the milliseconds of the day.
   const auto at = [](const std::string& line) {
     return ((std::stoi(line.substr(11, 2)) * 60 + std::stoi(line.substr(14, 2))) * 60 +
-            std::stoi(line.substr(17, 2))) * 1000 + std::stoi(line.substr(20, 3));
+            std::stoi(line.substr(17, 2))) *
+               1000 +
+           std::stoi(line.substr(20, 3));
   };
   const auto find = [&](const std::string& text) {
     for (std::size_t i = 0; i < lines.size(); ++i)

@@ -22,8 +22,8 @@ inline constexpr float Live[4] = {101.25f, 202.5f, 303.0f, 44.0f};
 
 struct Tally {
   int Reads = 0;
-  int Good = 0;   // replies taken
-  int Wrong = 0;  // of those, another request's
+  int Good = 0;                 // replies taken
+  int Wrong = 0;                // of those, another request's
   Clock::time_point LastWhole;  // when a tick last read all four values
 };
 

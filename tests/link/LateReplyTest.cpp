@@ -69,10 +69,9 @@ TEST(LateReplies, FromTheScriptedConverterNoneIsTakenAsAnotherValue) {
 class LateSimulator : public testing_sim::SimulatorFixture {
  protected:
   void StartWith(std::vector<std::string> faults) {
-    std::vector<std::string> options = {"--baud",   "9600",        "--input1",
-                                        LiveWord(Live[0]), "--input2", LiveWord(Live[1]),
-                                        "--value1", LiveWord(Live[2]), "--value2",
-                                        LiveWord(Live[3])};
+    std::vector<std::string> options = {
+        "--baud",          "9600",     "--input1",        LiveWord(Live[0]), "--input2",
+        LiveWord(Live[1]), "--value1", LiveWord(Live[2]), "--value2",        LiveWord(Live[3])};
     options.insert(options.end(), faults.begin(), faults.end());
     ASSERT_NO_FATAL_FAILURE(Start(options));
     ASSERT_TRUE(link_.Open(port_.c_str()));
@@ -111,9 +110,9 @@ TEST_F(LateSimulator, EveryReplyLateIsNeverTakenAsAnotherValue) {
 // taken as the memory (two bytes as well) or anything after it.
 TEST_F(LateSimulator, AReadAllWithALateStepTakesOnlyTheConvertersValues) {
   for (int lateMs : Delays) {
-    ASSERT_NO_FATAL_FAILURE(StartWith({"--filter", "17", "--memory-fixed", "--memory-min", "187",
-                                       "--memory-max", "312", "--fault",
-                                       "57:delay:" + std::to_string(lateMs) + "@1"}));
+    ASSERT_NO_FATAL_FAILURE(
+        StartWith({"--filter", "17", "--memory-fixed", "--memory-min", "187", "--memory-max", "312",
+                   "--fault", "57:delay:" + std::to_string(lateMs) + "@1"}));
     std::vector<ConverterReading> readings;
     const auto end = Clock::now() + std::chrono::milliseconds(lateMs + 2000);
     while (Clock::now() < end) readings.push_back(ReadConverter(link_));
@@ -122,7 +121,8 @@ TEST_F(LateSimulator, AReadAllWithALateStepTakesOnlyTheConvertersValues) {
     ASSERT_EQ(reference.Filter, std::optional<std::uint16_t>(17));
     EXPECT_FALSE(readings.front().Failed.empty()) << lateMs << " ms late: no step failed";
     for (std::size_t i = 0; i < readings.size(); ++i) {
-      EXPECT_EQ(testing_late::WrongFields(readings[i], reference), "") << lateMs << " ms late, read-all " << i;
+      EXPECT_EQ(testing_late::WrongFields(readings[i], reference), "")
+          << lateMs << " ms late, read-all " << i;
     }
     Stop();
   }

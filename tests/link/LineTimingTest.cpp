@@ -54,8 +54,8 @@ TEST_F(LineTiming, AShortRequestStillFailsWhenTheReplyComesAfterTheWindow) {
 // is there at once, and the same fixed value would hide it).
 TEST_F(LineTiming, AConverterFrozenForFiveSecondsIsRightAgainOnTheNextRead) {
   const float in1 = 101.25f, in2 = 202.5f, v1 = 303.0f, v2 = 44.0f;
-  Start({"--baud", "9600", "--input1", LiveWord(in1), "--input2", LiveWord(in2), "--value1", LiveWord(v1),
-         "--value2", LiveWord(v2)});
+  Start({"--baud", "9600", "--input1", LiveWord(in1), "--input2", LiveWord(in2), "--value1",
+         LiveWord(v1), "--value2", LiveWord(v2)});
   ASSERT_TRUE(link_.Open(port_.c_str()));
   // 4 request bytes and 7 reply bytes at ten bit times each.
   const auto wireTime = std::chrono::microseconds(11 * 10 * 1000000 / 9600);
