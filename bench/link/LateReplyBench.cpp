@@ -110,7 +110,7 @@ bool ReadAlls(const std::string& program, int lateMs) {
   std::vector<ConverterReading> readings;
   const auto end = Clock::now() + std::chrono::milliseconds(lateMs + 2000);
   while (Clock::now() < end) readings.push_back(ReadConverter(link));
-  const ConverterReading reference = ReadConverter(link);
+  const ConverterReading reference = testing_late::CompleteReading(link);
   int taken = 0, wrong = 0, failed = 0;
   for (const ConverterReading& r : readings) {
     taken += testing_late::FieldsTaken(r);

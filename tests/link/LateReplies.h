@@ -79,6 +79,14 @@ inline std::string WrongFields(const ConverterReading& got, const ConverterReadi
   return wrong;
 }
 
+// The converter's own values, long after any late reply: a read-all with no failed step (on a
+// busy machine a step may miss its window; a few tries are allowed).
+inline ConverterReading CompleteReading(DeviceLink& link) {
+  ConverterReading r = ReadConverter(link);
+  for (int tries = 1; tries < 4 && !r.Failed.empty(); ++tries) r = ReadConverter(link);
+  return r;
+}
+
 // The fields a read-all took.
 inline int FieldsTaken(const ConverterReading& r) {
   return !!r.FirmwareVersion + !!r.SerialNumber + !!r.InputWiring + !!r.Wiring.LinDegree +

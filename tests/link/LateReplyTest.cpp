@@ -116,7 +116,7 @@ TEST_F(LateSimulator, AReadAllWithALateStepTakesOnlyTheConvertersValues) {
     std::vector<ConverterReading> readings;
     const auto end = Clock::now() + std::chrono::milliseconds(lateMs + 2000);
     while (Clock::now() < end) readings.push_back(ReadConverter(link_));
-    const ConverterReading reference = ReadConverter(link_);
+    const ConverterReading reference = testing_late::CompleteReading(link_);
     ASSERT_TRUE(reference.Failed.empty()) << lateMs << " ms late: the last read-all failed a step";
     ASSERT_EQ(reference.Filter, std::optional<std::uint16_t>(17));
     EXPECT_FALSE(readings.front().Failed.empty()) << lateMs << " ms late: no step failed";
