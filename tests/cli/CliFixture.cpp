@@ -109,6 +109,25 @@ std::string CliFixture::DevicePath(const std::string& name) const {
   return at == std::string::npos ? std::string() : line.substr(at, line.find('\n', at) - at);
 }
 
+bool CliFixture::ZavixKilledAfterWrites(std::vector<std::string> args, const std::string& name,
+                                        std::size_t writes) {
+  args.insert(args.begin(), Program("zavix"));
+  const pid_t pid = Spawn(args, Path("zavix.out"), Path("zavix.err"));
+  for (int i = 0; i < 20000; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return false;
+    if (Writes(name).size() >= writes) {
+      kill(pid, SIGKILL);
+      Wait(pid);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  kill(pid, SIGKILL);
+  Wait(pid);
+  return false;
+}
+
 RunResult CliFixture::ZavixUntilLines(std::vector<std::string> args, int lines) {
   args.insert(args.begin(), Program("zavix"));
   const pid_t pid = Spawn(args, Path("zavix.out"), Path("zavix.err"));
