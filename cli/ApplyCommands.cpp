@@ -172,17 +172,20 @@ int RunRevert(const std::string& port, const std::optional<std::string>& to,
     return ExitLinkFailure;
   }
   const std::string unit = UnitFolder(s.Family, serial);
+  std::vector<JournalEntry> entries = ListJournal(std::to_string(serial));
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [&](const JournalEntry& e) { return e.Unit != unit; }),
+                entries.end());
   const JournalEntry* chosen = nullptr;
-  const std::vector<JournalEntry> entries = ListJournal(std::to_string(serial));
-  for (const JournalEntry& e : entries) {
-    if (e.Unit != unit) continue;
-    // Without --to: the newest entry that may have changed the converter, finished or
-    // interrupted (an entry that wrote nothing holds the converter as it still is).
-    if (to ? e.Stamp == *to : e.MayHaveWritten()) chosen = &e;
+  if (to) {
+    for (const JournalEntry& e : entries)
+      if (e.Stamp == *to) chosen = &e;
+  } else {
+    chosen = EntryToRevert(entries);
   }
   if (chosen == nullptr) {
     Say(port, to ? "no journal entry " + *to + " for " + unit
-                 : "no journal entry with a change for " + unit);
+                 : "no change left to undo in the journal of " + unit);
     return ExitUsage;
   }
   ConverterDocument wanted;
@@ -192,6 +195,7 @@ int RunRevert(const std::string& port, const std::optional<std::string>& to,
   ApplyOptions options;
   options.Command = "revert";
   options.Reason = reason;
+  options.Reverts = chosen->Stamp;
   return ApplyFound(s, ReadFound(s), wanted, options).Status;
 }
 

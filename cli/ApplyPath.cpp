@@ -25,6 +25,7 @@ std::optional<std::string> KeepFound(const Session& s, const ConverterDocument& 
   note.Reason = options.Reason;
   note.Writes = writes;
   note.Refused = refused;
+  note.Reverts = options.Reverts;
   std::string error;
   auto stamp = StartEntry(unit, DocumentText(found), note, error);
   if (!stamp) Say(s.Port, "cannot keep the as-found document (" + error + ")");
@@ -148,6 +149,10 @@ ApplyOutcome ApplyFound(Session& s, const ConverterDocument& found,
   }
   if (count == 0 && refusal == 0) {
     Say(s.Port, "the converter already holds every setting of the document: nothing written");
+    // A revert with nothing left to write has still undone its entry: the journal says so.
+    std::string unit;
+    if (!options.Reverts.empty() && !KeepFound(s, found, options, 0, "", unit))
+      outcome.Status = ExitWriteRefused;
     return outcome;
   }
   std::string unit;

@@ -20,6 +20,7 @@ struct ApplyOptions {
   ConverterSettings Forced;  // written even where the converter already holds the value
   std::string Command = "apply";      // for the journal's record
   std::optional<std::string> Reason;  // --reason
+  std::string Reverts;                // revert: the journal entry whose as-found is applied
 };
 
 // What one converter came to: its exit status, its serial number as read, and the settings

@@ -87,6 +87,7 @@ void TakeRecord(JournalEntry& e) {
   if (auto it = record.find("writes"); it != record.end() && it->is_number_unsigned())
     e.Note.Writes = it->get<std::size_t>();
   e.Note.Refused = StringOf(record, "refused");
+  e.Note.Reverts = StringOf(record, "reverts");
   e.User = StringOf(record, "user");
   e.Host = StringOf(record, "host");
   e.Time = StringOf(record, "time");
@@ -187,6 +188,23 @@ bool IsStamp(const std::string& text) {
   });
 }
 
+const JournalEntry* EntryToRevert(const std::vector<JournalEntry>& entries) {
+  std::vector<bool> undone(entries.size(), false);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const JournalEntry& e = entries[i];
+    const bool held = e.State == EntryState::Complete ||
+                      (e.State == EntryState::NothingWritten && e.Note.Refused.empty());
+    if (e.Note.Reverts.empty() || !held) continue;
+    for (std::size_t j = 0; j < i; ++j)
+      if (entries[j].Stamp >= e.Note.Reverts) undone[j] = true;
+  }
+  for (std::size_t i = entries.size(); i-- > 0;) {
+    const JournalEntry& e = entries[i];
+    if (e.MayHaveWritten() && e.Note.Reverts.empty() && !undone[i]) return &e;
+  }
+  return nullptr;
+}
+
 std::vector<JournalEntry> ListJournal(const std::optional<std::string>& serial) {
   std::vector<JournalEntry> entries;
   const std::string root = JournalRoot();
@@ -233,6 +251,7 @@ std::optional<std::string> StartEntry(const std::string& unit, const std::string
     record["time"] = IsoTime(now);
     record["writes"] = note.Writes;
     record["refused"] = note.Refused.empty() ? Json(nullptr) : Json(note.Refused);
+    record["reverts"] = note.Reverts.empty() ? Json(nullptr) : Json(note.Reverts);
     record["found_sha256"] = Sha256Hex(found);
     record["previous_sha256"] = before.empty() ? Json(nullptr) : Json(EntryHash(before.back()));
     const std::string text = record.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -29,6 +29,7 @@ struct EntryNote {
   std::optional<std::string> Reason;
   std::size_t Writes = 0;  // settings the command meant to write; 0: it wrote nothing
   std::string Refused;     // why it wrote nothing, when it was refused
+  std::string Reverts;     // a revert: the stamp of the entry whose as-found it restores
 };
 
 enum class EntryState {
@@ -52,6 +53,12 @@ struct JournalEntry {
   // True when the newest entry of a unit that may have changed the converter is this one.
   bool MayHaveWritten() const { return State != EntryState::NothingWritten; }
 };
+
+// What a plain `revert` undoes among one unit's entries (oldest first): the newest change that
+// may have written, finished or interrupted, and that no revert has undone since (a revert that
+// finished, or that found nothing left to write, undoes its target and everything after it).
+// So repeated reverts go back one change at a time. Null when nothing is left to undo.
+const JournalEntry* EntryToRevert(const std::vector<JournalEntry>& unitEntries);
 
 // Every entry, oldest first within each unit, units in name order; only units whose serial
 // number is `serial` when it is given.

@@ -63,7 +63,8 @@ int RunJournal(const std::optional<std::string>& serial, bool verify) {
   for (const JournalEntry& e : entries) {
     out += e.Unit + "  " + e.Stamp + "  ";
     if (!e.RecordPath.empty())
-      out += Printable(e.Note.Command) + " on " + Printable(e.Note.Port) + " by " +
+      out += Printable(e.Note.Command) +
+             (e.Note.Reverts.empty() ? "" : " of " + Printable(e.Note.Reverts)) + " on " + Printable(e.Note.Port) + " by " +
              Printable(e.User) + "@" + Printable(e.Host) + "  ";
     out += StateText(e) + "\n";
     if (e.Note.Reason) out += "    reason: " + Printable(*e.Note.Reason) + "\n";

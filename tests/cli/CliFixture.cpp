@@ -109,6 +109,20 @@ std::string CliFixture::DevicePath(const std::string& name) const {
   return at == std::string::npos ? std::string() : line.substr(at, line.find('\n', at) - at);
 }
 
+bool CliFixture::AllAnswered(const std::string& name) const {
+  std::istringstream log(ReadFile(Path(name + ".log")));
+  std::string line;
+  long pending = 0;
+  while (std::getline(log, line)) {
+    std::istringstream in(line);
+    std::string time, direction;
+    in >> time >> direction;
+    if (direction == "RX") ++pending;
+    if (direction == "TX") --pending;
+  }
+  return pending <= 0;
+}
+
 bool CliFixture::ZavixKilledAfterWrites(std::vector<std::string> args, const std::string& name,
                                         std::size_t writes) {
   args.insert(args.begin(), Program("zavix"));
@@ -119,6 +133,10 @@ bool CliFixture::ZavixKilledAfterWrites(std::vector<std::string> args, const std
     if (Writes(name).size() >= writes) {
       kill(pid, SIGKILL);
       Wait(pid);
+      // The reply to the request it was waiting for still goes out; a program that opens the
+      // port before that would take it for the answer to its own first request.
+      for (int j = 0; j < 5000 && !AllAnswered(name); ++j)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

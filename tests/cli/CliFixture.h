@@ -43,6 +43,8 @@ class CliFixture : public ::testing::Test {
   // requests; false when zavix ended before that.
   bool ZavixKilledAfterWrites(std::vector<std::string> args, const std::string& name,
                               std::size_t writes);
+  // True when the simulator's log shows a reply for every request.
+  bool AllAnswered(const std::string& name) const;
   // Runs zavix and sends it SIGINT once its standard output holds `lines` lines.
   RunResult ZavixUntilLines(std::vector<std::string> args, int lines);
   std::vector<LoggedRequest> Requests(const std::string& name) const;

@@ -30,7 +30,8 @@ TEST_F(JournalTest, RevertUndoesAnApplyKilledAfterItsFirstWrite) {
       "on_value": "12.5", "off_value": "10", "on_delay": 7, "off_delay": 7}}})");
   ClearLog("CLIA");
   ASSERT_TRUE(ZavixKilledAfterWrites({"apply", "CLIA", Path("change.json")}, "CLIA", 1));
-  EXPECT_EQ(Zavix({"diff", Path("between.json"), "CLIA"}).Status, 1);  // the filter went out
+  const RunResult afterKill = Zavix({"diff", Path("between.json"), "CLIA"});
+  EXPECT_EQ(afterKill.Status, 1) << afterKill.Err;  // the filter went out
 
   const RunResult journal = Zavix({"journal"});
   EXPECT_NE(journal.Out.find("apply on CLIA by "), std::string::npos) << journal.Out;
@@ -42,6 +43,20 @@ TEST_F(JournalTest, RevertUndoesAnApplyKilledAfterItsFirstWrite) {
   const RunResult r = Zavix({"revert", "CLIA"});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(Zavix({"diff", Path("between.json"), "CLIA"}).Status, 0);
+}
+
+TEST_F(JournalTest, RepeatedRevertsGoBackOneChangeAtATime) {
+  StartSimulator("CLIA");  // filter 5
+  ASSERT_EQ(Zavix({"set", "CLIA", "filter=6"}).Status, 0);
+  ASSERT_EQ(Zavix({"set", "CLIA", "filter=7"}).Status, 0);
+  for (int expected : {6, 5}) {
+    ASSERT_EQ(Zavix({"revert", "CLIA", "--reason", "undo"}).Status, 0);
+    EXPECT_EQ(Json(Zavix({"read", "CLIA"}).Out)["settings"]["filter"], expected);
+  }
+  const RunResult r = Zavix({"revert", "CLIA"});
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("no change left to undo"), std::string::npos) << r.Err;
+  EXPECT_NE(Zavix({"journal"}).Out.find("revert of "), std::string::npos);
 }
 
 TEST_F(JournalTest, EachEntrySaysItsPortCommandReasonWhoAndWhatItChanged) {
