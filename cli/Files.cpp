@@ -78,6 +78,24 @@ bool SaveReplacing(const std::string& path, const std::string& text, std::string
   return FlushFolderOf(path, error);
 }
 
+std::FILE* CreateReplacing(const std::string& path, std::string& error) {
+  std::string temporary;
+  std::FILE* file = OpenTemporary(path, temporary);
+  if (file == nullptr) {
+    error = "cannot create a file beside " + path;
+    return nullptr;
+  }
+  std::error_code ec;
+  fs::rename(temporary, path, ec);
+  if (ec) {
+    std::fclose(file);
+    fs::remove(temporary);
+    error = "cannot create " + path + ": " + ec.message();
+    return nullptr;
+  }
+  return file;
+}
+
 bool LoadText(const std::string& path, std::string& text, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* ExitStatusText =
     "Exit statuses:\n"
     "  0  ok\n"
-    "  1  differences (diff)\n"
+    "  1  differences (diff), or a journal entry changed or removed (journal --verify)\n"
     "  2  usage: a bad command line, a bad value, or a document that is refused\n"
     "  3  the converter is of another family\n"
     "  4  port or link failure: the port would not open or nothing answered\n"
