@@ -11,7 +11,7 @@ std::optional<T> Checked(const Entry<T>& entry, const std::string& text, const s
   if (entry.Accepted()) return entry.Value;
   error = entry.Status == NumberStatus::OutOfRange
               ? text + " is beyond " + low + " to " + high
-              : "\"" + text + "\" is not a number from " + low + " to " + high;
+              : "\"" + text + "\" is not a whole number from " + low + " to " + high;
   return std::nullopt;
 }
 

@@ -146,6 +146,35 @@ bool CliFixture::ZavixKilledAfterWrites(std::vector<std::string> args, const std
   return false;
 }
 
+RunResult CliFixture::ZavixWhileWriting(std::vector<std::string> args, const std::string& name,
+                                        std::size_t writes,
+                                        const std::function<void()>& meanwhile) {
+  args.insert(args.begin(), Program("zavix"));
+  const pid_t pid = Spawn(args, Path("zavix.out"), Path("zavix.err"));
+  bool called = false;
+  RunResult r;
+  for (int i = 0; i < 20000; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (!called && Writes(name).size() >= writes) {
+      meanwhile();
+      called = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (r.Status < 0) {
+    kill(pid, SIGKILL);
+    Wait(pid);
+  }
+  EXPECT_TRUE(called) << "zavix ended before " << writes << " writes";
+  r.Out = ReadFile(Path("zavix.out"));
+  r.Err = ReadFile(Path("zavix.err"));
+  return r;
+}
+
 RunResult CliFixture::ZavixUntilLines(std::vector<std::string> args, int lines) {
   args.insert(args.begin(), Program("zavix"));
   const pid_t pid = Spawn(args, Path("zavix.out"), Path("zavix.err"));

@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"FinerThanTheDisplay", "/settings/display_range/low", "\"1.255\"",
              "settings.display_range.low: 1.255 is finer than the display's resolution 0.01"},
         Edit{"NotANumber", "/settings/relay2/on_delay", "\"soon\"",
-             "settings.relay2.on_delay: \"soon\" is not a number from 0 to 65535"},
+             "settings.relay2.on_delay: \"soon\" is not a whole number from 0 to 65535"},
         Edit{"ModeBeyondTheList", "/settings/measure_mode", "200",
              "settings.measure_mode: \"200\" is none of Dif (0), In1 (1), In2 (2), 1A2 (3)"},
         Edit{"FormatBeyondTheList", "/settings/display_format", "9",

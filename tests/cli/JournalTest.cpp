@@ -45,6 +45,24 @@ TEST_F(JournalTest, RevertUndoesAnApplyKilledAfterItsFirstWrite) {
   EXPECT_EQ(Zavix({"diff", Path("between.json"), "CLIA"}).Status, 0);
 }
 
+TEST_F(JournalTest, AnApplyWhoseAsLeftCannotBeKeptDoesNotEndWithZero) {
+  StartSimulator("CLIA", {"--turnaround", "30"});
+  // Once the first write went out, the as-left's name is taken (by a folder), so it cannot be
+  // saved when the apply ends.
+  const RunResult r = ZavixWhileWriting({"set", "CLIA", "filter=9", "relay1.on_value=20"}, "CLIA", 1,
+                                        [&] {
+                                          const std::vector<std::string> found =
+                                              FilesEndingWith(".found.json");
+                                          ASSERT_EQ(found.size(), 1u);
+                                          std::filesystem::create_directory(
+                                              found[0].substr(0, found[0].size() - 11) +
+                                              ".left.json");
+                                        });
+  EXPECT_EQ(r.Status, 6) << r.Err;
+  EXPECT_NE(r.Err.find("cannot keep the as-left document"), std::string::npos) << r.Err;
+  EXPECT_EQ(Json(Zavix({"read", "CLIA"}).Out)["settings"]["filter"], 9);  // the writes stand
+}
+
 TEST_F(JournalTest, RepeatedRevertsGoBackOneChangeAtATime) {
   StartSimulator("CLIA");  // filter 5
   ASSERT_EQ(Zavix({"set", "CLIA", "filter=6"}).Status, 0);
