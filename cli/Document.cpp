@@ -155,6 +155,33 @@ std::optional<std::int32_t> Celsius(const ConverterDocument& d, const std::optio
   return RoundToNearestEven(EvaluateLinearization(*w.LinTable, *w.LinDegree, *end));
 }
 
+// The linearization (degree, the model it names, a comment the reader ignores, and the
+// coefficients) and the measuring range (its ends and, through the converter's own table, their
+// temperatures, comments too), each real written by `real`.
+template <class Real>
+void AddLinearizationAndRange(Json& settings, const ConverterDocument& d, Real real) {
+  const WiringReading& w = d.Reading.Wiring;
+  if (w.LinDegree || w.LinTable) {
+    Json lin = Json::object();
+    if (w.LinDegree) lin["degree"] = *w.LinDegree;
+    if (w.LinDegree && (*w.LinDegree == 0 || w.LinTable)) lin["model"] = ModelJson(w);
+    if (w.LinTable) {
+      Json k = Json::array();
+      for (float c : w.LinTable->K) k.push_back(real(c));
+      lin["coefficients"] = k;
+    }
+    settings["linearization"] = lin;
+  }
+  if (d.MeasureLow || d.MeasureHigh) {
+    Json range = Json::object();
+    if (d.MeasureLow) range["low"] = real(*d.MeasureLow);
+    if (d.MeasureHigh) range["high"] = real(*d.MeasureHigh);
+    if (auto t = Celsius(d, d.MeasureLow)) range["low_celsius"] = *t;
+    if (auto t = Celsius(d, d.MeasureHigh)) range["high_celsius"] = *t;
+    settings["measuring_range"] = range;
+  }
+}
+
 }  // namespace
 
 const char* DocumentPath(CommandCode code) {
@@ -319,26 +346,7 @@ Json ToJsonSchema1(const ConverterDocument& d) {
     lock["locked"] = *r.ParamLock != 0;
     settings["param_lock"] = lock;
   }
-  const WiringReading& w = r.Wiring;
-  if (w.LinDegree || w.LinTable) {
-    Json lin = Json::object();
-    if (w.LinDegree) lin["degree"] = *w.LinDegree;
-    if (w.LinDegree && (*w.LinDegree == 0 || w.LinTable)) lin["model"] = ModelJson(w);
-    if (w.LinTable) {
-      Json k = Json::array();
-      for (float c : w.LinTable->K) k.push_back(FloatJson(c));
-      lin["coefficients"] = k;
-    }
-    settings["linearization"] = lin;
-  }
-  if (d.MeasureLow || d.MeasureHigh) {
-    Json range = Json::object();
-    if (d.MeasureLow) range["low"] = FloatJson(*d.MeasureLow);
-    if (d.MeasureHigh) range["high"] = FloatJson(*d.MeasureHigh);
-    if (auto t = Celsius(d, d.MeasureLow)) range["low_celsius"] = *t;
-    if (auto t = Celsius(d, d.MeasureHigh)) range["high_celsius"] = *t;
-    settings["measuring_range"] = range;
-  }
+  AddLinearizationAndRange(settings, d, [](float v) { return FloatJson(v); });
   if (d.DisplayLow || d.DisplayHigh) {
     Json range = Json::object();
     if (d.DisplayLow) range["low"] = CountsJson(*d.DisplayLow, format);
@@ -521,27 +529,7 @@ Json ToJson(const ConverterDocument& d) {
   if (r.Wiring.DisplayMode)
     settings["display_mode"] = ChoiceJson(DisplayModeChoices, *r.Wiring.DisplayMode);
   if (r.ParamLock) settings["param_lock"] = ChoiceJson(ParamLockChoices, *r.ParamLock);
-  const WiringReading& w = r.Wiring;
-  if (w.LinDegree || w.LinTable) {
-    Json lin = Json::object();
-    if (w.LinDegree) lin["degree"] = *w.LinDegree;
-    // The model is a comment: the reader ignores it, the coefficients are what count.
-    if (w.LinDegree && (*w.LinDegree == 0 || w.LinTable)) lin["model"] = ModelJson(w);
-    if (w.LinTable) {
-      Json k = Json::array();
-      for (float c : w.LinTable->K) k.push_back(RealJson(c));
-      lin["coefficients"] = k;
-    }
-    settings["linearization"] = lin;
-  }
-  if (d.MeasureLow || d.MeasureHigh) {
-    Json range = Json::object();
-    if (d.MeasureLow) range["low"] = RealJson(*d.MeasureLow);
-    if (d.MeasureHigh) range["high"] = RealJson(*d.MeasureHigh);
-    if (auto t = Celsius(d, d.MeasureLow)) range["low_celsius"] = *t;
-    if (auto t = Celsius(d, d.MeasureHigh)) range["high_celsius"] = *t;
-    settings["measuring_range"] = range;
-  }
+  AddLinearizationAndRange(settings, d, [](float v) { return RealJson(v); });
   if (d.DisplayLow || d.DisplayHigh) {
     Json range = Json::object();
     if (d.DisplayLow) range["low"] = DisplayJson(d, CommandCode::DisplayLow, false, *d.DisplayLow);
