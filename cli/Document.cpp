@@ -21,19 +21,16 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr const char* FormatTexts[] = {"000", "00.0", "0.00"};
-constexpr const char* MeasureModeNames[] = {"Dif", "In1", "In2", "1A2"};
-constexpr const char* DisplayModeNames[] = {"Dif", "In1", "In2"};
-constexpr const char* RelayModeNames[] = {"hysteresis", "window"};
 
 const SensorCatalogue& Catalogue() {
   static const SensorCatalogue catalogue;
   return catalogue;
 }
 
-template <std::size_t N>
-Json NameOf(const char* const (&names)[N], unsigned code) {
-  return code < N ? Json(names[code]) : Json(nullptr);
+// A code's name from the entry rules' list, or null.
+Json NameOf(const SettingChoices& choices, unsigned code) {
+  const char* name = choices.NameOf(code);
+  return name != nullptr ? Json(name) : Json(nullptr);
 }
 
 Json CodeAndName(unsigned code, Json name) {
@@ -90,7 +87,7 @@ Json CountsJson(std::int16_t counts, int format) {
 
 Json RelayJson(const RelaySettings& r, int format) {
   Json j;
-  j["mode"] = CodeAndName(r.RelayMode, NameOf(RelayModeNames, r.RelayMode));
+  j["mode"] = CodeAndName(r.RelayMode, NameOf(RelayModeChoices, r.RelayMode));
   j["on_value"] = CountsJson(r.OnValue, format);
   j["off_value"] = CountsJson(r.OffValue, format);
   j["on_delay"] = r.OnDelay;
@@ -331,15 +328,15 @@ Json ToJsonSchema1(const ConverterDocument& d) {
   if (r.DisplayFormat) {
     Json f;
     f["code"] = *r.DisplayFormat;
-    f["text"] = NameOf(FormatTexts, *r.DisplayFormat);
+    f["text"] = NameOf(DisplayFormatChoices, *r.DisplayFormat);
     settings["display_format"] = f;
   }
   if (r.Wiring.MeasureMode)
     settings["measure_mode"] =
-        CodeAndName(*r.Wiring.MeasureMode, NameOf(MeasureModeNames, *r.Wiring.MeasureMode));
+        CodeAndName(*r.Wiring.MeasureMode, NameOf(MeasureModeChoices, *r.Wiring.MeasureMode));
   if (r.Wiring.DisplayMode)
     settings["display_mode"] =
-        CodeAndName(*r.Wiring.DisplayMode, NameOf(DisplayModeNames, *r.Wiring.DisplayMode));
+        CodeAndName(*r.Wiring.DisplayMode, NameOf(DisplayModeChoices, *r.Wiring.DisplayMode));
   if (r.ParamLock) {
     Json lock;
     lock["code"] = *r.ParamLock;
@@ -394,11 +391,11 @@ std::string SettingText(const ConverterSettings& s, CommandCode code, int format
     case CommandCode::Filter:
       return std::to_string(*s.Filter);
     case CommandCode::MeasureMode:
-      return codeText(*s.MeasureMode, NameOf(MeasureModeNames, *s.MeasureMode));
+      return codeText(*s.MeasureMode, NameOf(MeasureModeChoices, *s.MeasureMode));
     case CommandCode::DisplayFormat:
-      return codeText(*s.DisplayFormat, NameOf(FormatTexts, *s.DisplayFormat));
+      return codeText(*s.DisplayFormat, NameOf(DisplayFormatChoices, *s.DisplayFormat));
     case CommandCode::DisplayMode:
-      return codeText(*s.DisplayMode, NameOf(DisplayModeNames, *s.DisplayMode));
+      return codeText(*s.DisplayMode, NameOf(DisplayModeChoices, *s.DisplayMode));
     case CommandCode::MeasureLow:
       return floatText(*s.MeasureLow);
     case CommandCode::MeasureHigh:
@@ -420,7 +417,7 @@ std::string SettingText(const ConverterSettings& s, CommandCode code, int format
     case CommandCode::Relay1:
     case CommandCode::Relay2: {
       const RelaySettings& r = code == CommandCode::Relay1 ? *s.Relay1 : *s.Relay2;
-      return codeText(r.RelayMode, NameOf(RelayModeNames, r.RelayMode)) + " on " +
+      return codeText(r.RelayMode, NameOf(RelayModeChoices, r.RelayMode)) + " on " +
              countsText(r.OnValue) + " after " + std::to_string(r.OnDelay) + ", off " +
              countsText(r.OffValue) + " after " + std::to_string(r.OffDelay);
     }
