@@ -56,7 +56,8 @@ int RunJournal(const std::optional<std::string>& serial, bool verify) {
     const std::vector<std::string> problems = VerifyJournal(serial);
     for (const std::string& p : problems) Say("", "journal: " + Printable(p));
     if (!problems.empty()) return ExitDifferences;
-    Print(std::to_string(entries.size()) + " entries, each as it was written\n");
+    Print(std::to_string(entries.size()) + (entries.size() == 1 ? " entry" : " entries") +
+          ", each as it was written\n");
     return 0;
   }
   std::string out;
