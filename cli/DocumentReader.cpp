@@ -713,7 +713,8 @@ DocumentResult ParseDocument(const std::string& text) {
     try {
       root = ParseStrict(text);
     } catch (const nlohmann::json::parse_error& e) {
-      result.Error = std::string("not a JSON document: ") + e.what();
+      // The parser's message quotes the bytes it stopped at, as they are.
+      result.Error = Escaped(std::string("not a JSON document: ") + e.what());
       return result;
     }
     if (!root.is_object()) Refuse("not a zavix configuration document (not a JSON object)");

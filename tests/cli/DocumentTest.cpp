@@ -267,6 +267,11 @@ TEST(Document, NestingAndDuplicateKeysAreRefusedAndMessagesShowNoControlBytes) {
   EXPECT_FALSE(r.Document);
   EXPECT_EQ(r.Error.find('\x1b'), std::string::npos) << r.Error;
   EXPECT_NE(r.Error.find("\\x1b[2Jx"), std::string::npos) << r.Error;
+  // The parser's own message quotes the bytes it stopped at.
+  r = ParseDocument("{\"schema\": 2, \"a\x7f\" ~");
+  EXPECT_FALSE(r.Document);
+  EXPECT_EQ(r.Error.find('\x7f'), std::string::npos) << r.Error;
+  EXPECT_NE(r.Error.find("\\x7f"), std::string::npos) << r.Error;
 }
 
 TEST(Document, ADocumentMayHoldOnlySomeSettings) {
