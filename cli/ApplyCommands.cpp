@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "cli/ApplyPath.h"
 #include "cli/Commands.h"
 #include "cli/Document.h"
 #include "cli/Entries.h"
@@ -28,11 +29,15 @@ struct ApplyOptions {
   ConverterSettings Forced;  // written even where the converter already holds the value
 };
 
+}  // namespace
+
 ConverterDocument ReadFound(Session& session) {
   ConverterDocument found = ReadDocument(session.Link, session.Port, session.Family);
   found.Time = IsoTime(std::chrono::system_clock::now());
   return found;
 }
+
+namespace {
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -323,15 +328,16 @@ bool Assign(const std::string& name, const std::string& value, ConverterSettings
   return false;
 }
 
-// Writes `forced` onto the converter the session holds, through apply's checks and journal.
-int ApplyForced(Session& s, const ConverterDocument& found, const ConverterSettings& forced) {
+}  // namespace
+
+int ApplyForced(Session& s, const ConverterDocument& found, const ConverterSettings& forced,
+                bool dryRun) {
   ApplyOptions options;
   options.CheckUnit = false;
+  options.DryRun = dryRun;
   options.Forced = forced;
   return ApplyFound(s, found, found, options);
 }
-
-}  // namespace
 
 int RunSet(const std::string& port, const std::vector<std::string>& assignments) {
   std::vector<std::pair<std::string, std::string>> pairs;
