@@ -15,6 +15,7 @@
 #include "cli/Output.h"
 #include "conversions/Linearization.h"
 #include "conversions/RangeFit.h"
+#include "conversions/ScaleTicks.h"
 #include "conversions/SensorCatalogue.h"
 #include "conversions/ToleranceClass.h"
 #include "plots/ErrorPlot.h"

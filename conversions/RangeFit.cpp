@@ -99,12 +99,14 @@ RangeFit FitDegree(const ProbeCurve& curve, const RangeFitRequest& request,
   const auto table = FitTable(samples, degree, request.Norm, error);
   if (!table) {
     fit.Error = "degree " + std::to_string(degree) + " cannot be carried: " + error;
+    fit.Refusal = FitRefusal::NotCarried;
     return fit;
   }
   fit.Table = *table;
   if (!Monotonic(fit.Table, degree, grid)) {
     fit.Error = "the fit of degree " + std::to_string(degree) + " is not monotonic over " +
                 Degrees(request.T1) + " to " + Degrees(request.T2) + " C";
+    fit.Refusal = FitRefusal::NotMonotonic;
     return fit;
   }
   fit.Errors = Judge(grid, fit.Table, degree);
@@ -123,15 +125,18 @@ RangeFit FitRange(const ProbeCurve& curve, const RangeFitRequest& request) {
   RangeFit refused;
   if (!std::isfinite(request.T1) || !std::isfinite(request.T2) || !(request.T1 < request.T2)) {
     refused.Error = "the range needs a lower end below the upper end";
+    refused.Refusal = FitRefusal::Range;
     return refused;
   }
   if (request.T1 < curve.MinTemperature || request.T2 > curve.MaxTemperature) {
     refused.Error = curve.Name + " holds from " + Degrees(curve.MinTemperature) + " to " +
                     Degrees(curve.MaxTemperature) + " C";
+    refused.Refusal = FitRefusal::Range;
     return refused;
   }
   if (request.Degree < 0 || request.Degree > 9) {
     refused.Error = "the degree must be 1 to 9 (a table carries no more)";
+    refused.Refusal = FitRefusal::Degree;
     return refused;
   }
   const FitSamples samples = SamplesOf(curve, request.T1, request.T2);

@@ -36,6 +36,9 @@ struct RangeFitRequest {
   FitNorm Norm = FitNorm::Minimax;
 };
 
+// Why a fit is refused, for a front end that says it in its own words.
+enum class FitRefusal { None, Range, Degree, NotCarried, NotMonotonic };
+
 struct RangeFit {
   LinearizationTable Table;
   int Degree = 0;
@@ -44,6 +47,7 @@ struct RangeFit {
   ErrorCurve Errors;
   bool MeetsTarget = false;  // the automatic degree found one within the target
   std::string Error;         // why there is no fit; empty when there is one
+  FitRefusal Refusal = FitRefusal::None;
   bool Ok() const { return Error.empty(); }
 };
 

@@ -1,6 +1,8 @@
 // Error plots drawn with cairo onto an SVG, PNG or PDF surface.
 #include "plots/ErrorPlot.h"
 
+#include "conversions/ScaleTicks.h"
+
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -131,23 +133,6 @@ void Draw(cairo_t* cr, const ErrorPlot& plot) {
 }
 
 }  // namespace
-
-std::vector<double> RoundTicks(double low, double high, int count) {
-  std::vector<double> ticks;
-  if (!(high > low) || count < 1) return {low};
-  const double raw = (high - low) / count;
-  const double power = std::pow(10, std::floor(std::log10(raw)));
-  double step = power;
-  for (double m : {1.0, 2.0, 5.0, 10.0})
-    if (m * power >= raw) {
-      step = m * power;
-      break;
-    }
-  for (double v = std::floor(low / step) * step; v <= high + step * 1e-9; v += step)
-    ticks.push_back(std::fabs(v) < step * 1e-9 ? 0 : v);
-  if (ticks.back() < high) ticks.push_back(ticks.back() + step);
-  return ticks;
-}
 
 std::string WriteErrorPlot(const ErrorPlot& plot, const std::string& path) {
   if (plot.Temperature.size() < 2 || plot.Temperature.size() != plot.Error.size())
