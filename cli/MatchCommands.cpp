@@ -28,40 +28,23 @@ std::string Format(const char* format, double a, double b = 0, double c = 0) {
   return text;
 }
 
-std::optional<double> Number(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-    text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+std::optional<double> Number(const std::string& text) {
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
 
-// Lines of "temperature,resistance" (a ';' or a tab also separates); '#' starts a comment and a
-// first line that is not numbers is a heading.
 bool ReadPoints(const std::string& path, std::vector<CalibrationPoint>& points,
                 std::string& error) {
   std::ifstream in(path);
   if (!in) return error = "cannot read " + path, false;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    line = line.substr(0, line.find('#'));
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    const std::size_t cut = line.find_first_of(",;\t");
-    const auto t = cut == std::string::npos ? std::nullopt : Number(line.substr(0, cut));
-    const auto r = cut == std::string::npos ? std::nullopt : Number(line.substr(cut + 1));
-    if (!t || !r) {
-      if (number == 1 && points.empty()) continue;
-      return error = path + ":" + std::to_string(number) +
-                     ": not a temperature and a resistance (\"T,R\")",
-             false;
-    }
-    points.push_back({*t, *r});
-  }
-  return true;
+  std::stringstream text;
+  text << in.rdbuf();
+  int bad = 0;
+  if (ParseCalibrationPoints(text.str(), points, bad)) return true;
+  error = path + ":" + std::to_string(bad) + ": not a temperature and a resistance (\"T,R\")";
+  return false;
 }
 
 // The probe's curve from the options; `said` receives what was derived (the fitted constants

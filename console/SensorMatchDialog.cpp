@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/EntryFields.h"
-#include "conversions/NumberText.h"
 #include "conversions/ScaleTicks.h"
 #include "conversions/SensorConstants.h"
 #include "conversions/ToleranceClass.h"
@@ -47,27 +47,13 @@ std::string WindowText(HWND window) {
   return text;
 }
 
-// "T,R" lines; '#' starts a comment; a first line that is not numbers is a heading.
 bool ReadPoints(const std::string& path, std::vector<CalibrationPoint>& points) {
   std::ifstream in(path);
   if (!in) return false;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    line = line.substr(0, line.find('#'));
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    const std::size_t cut = line.find_first_of(",;\t");
-    if (cut == std::string::npos) return false;
-    const FloatReading t = ReadFloat(line.substr(0, cut));
-    std::string rest = line.substr(cut + 1);
-    while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ')) rest.pop_back();
-    const FloatReading r = ReadFloat(rest);
-    if (t.Status != NumberStatus::Number || r.Status != NumberStatus::Number) {
-      if (number == 1 && points.empty()) continue;
-      return false;
-    }
-    points.push_back({t.Value, r.Value});
-  }
-  return true;
+  std::stringstream text;
+  text << in.rdbuf();
+  int bad = 0;
+  return ParseCalibrationPoints(text.str(), points, bad);
 }
 
 }  // namespace

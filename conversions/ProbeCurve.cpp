@@ -3,8 +3,10 @@
 #include "conversions/ProbeCurve.h"
 
 #include <Eigen/Dense>
+#include <charconv>
 #include <cmath>
 #include <set>
+#include <sstream>
 
 #include "conversions/SensorConstants.h"
 #include "conversions/SensorModel.h"
@@ -23,7 +25,40 @@ long double Derivative(const std::array<long double, 7>& c, long double t) {
   return acc;
 }
 
+std::optional<double> Number(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
 }  // namespace
+
+bool ParseCalibrationPoints(const std::string& text, std::vector<CalibrationPoint>& points,
+                            int& badLine) {
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    line = line.substr(0, line.find('#'));
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const std::size_t cut = line.find_first_of(",;\t");
+    const std::string_view view(line);
+    const auto t = cut == std::string::npos ? std::nullopt : Number(view.substr(0, cut));
+    const auto r = cut == std::string::npos ? std::nullopt : Number(view.substr(cut + 1));
+    if (!t || !r) {
+      if (number == 1 && points.empty()) continue;
+      badLine = number;
+      return false;
+    }
+    points.push_back({*t, *r});
+  }
+  return true;
+}
 
 long double ProbeCurve::ResistanceAt(long double t) const {
   return R0 * Polynomial(t < 0 ? Lower : Upper, t);

@@ -57,6 +57,12 @@ struct CalibrationFit {
   bool Ok() const { return Error.empty(); }
 };
 
+// Calibration points as text: one "temperature,resistance" a line (a ';' or a tab also
+// separates), '#' starting a comment, a first line that is not numbers taken as a heading.
+// False, with the number of the line that is neither in badLine, for any other line.
+bool ParseCalibrationPoints(const std::string& text, std::vector<CalibrationPoint>& points,
+                            int& badLine);
+
 // R0, A and B from the points (at least three distinct temperatures at or above 0 degrees), and
 // C with them when a point lies below 0: least squares on the resistances, by an orthogonal
 // factorisation on a scaled temperature.
