@@ -103,7 +103,7 @@ std::array<DialogItemTemplate, UserItemCount> MakeUserItems() {
         Item("EDIT", nullptr, 104 + i, 30, static_cast<short>(50 + row), 70, 12, EditStyle);
   }
   items[UserItemCount - 1] =
-      Item("BUTTON", "Čidlo…"_cp1250, SensorMatchButtonId, 79, 202, 23, 12, OkStyle);
+      Item("BUTTON", "Čidlo"_cp1250, SensorMatchButtonId, 79, 202, 23, 12, OkStyle);
   return items;
 }
 
