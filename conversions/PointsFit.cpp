@@ -3,6 +3,7 @@
 #include "conversions/PointsFit.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <set>
 
@@ -19,7 +20,7 @@ PointsFit FitPoints(const std::vector<TransferPoint>& points, int degree) {
   std::vector<TransferPoint> sorted = points;
   std::set<float> distinct;
   for (const TransferPoint& p : sorted) {
-    if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(static_cast<float>(p.X))) {
+    if (!(std::fabs(p.X) <= FLT_MAX) || !std::isfinite(p.Y)) {
       fit.Error = "a point is not a pair of finite numbers";
       return fit;
     }

@@ -2,6 +2,7 @@
 // table fitted to them, judged on a dense grid through the converter's own evaluation.
 #include "conversions/RangeFit.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -138,6 +139,17 @@ RangeFit FitRange(const ProbeCurve& curve, const RangeFitRequest& request) {
     refused.Error = "the degree must be 1 to 9 (a table carries no more)";
     refused.Refusal = FitRefusal::Degree;
     return refused;
+  }
+  // The inverse and the float32 range ends need a curve that rises over the whole range and
+  // stays within what float32 carries.
+  for (int i = 0; i <= 2000; ++i) {
+    const long double t = request.T1 + (request.T2 - request.T1) * static_cast<long double>(i) / 2000;
+    const long double r = curve.ResistanceAt(t);
+    if (!(curve.SlopeAt(t) > 0) || !(r > 0) || !(r <= FLT_MAX)) {
+      refused.Error = "the curve's resistance does not rise over the range (check its constants)";
+      refused.Refusal = FitRefusal::Range;
+      return refused;
+    }
   }
   const FitSamples samples = SamplesOf(curve, request.T1, request.T2);
   const Grid grid = GridOf(curve, request.T1, request.T2, 0.01);

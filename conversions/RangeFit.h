@@ -51,7 +51,8 @@ struct RangeFit {
   bool Ok() const { return Error.empty(); }
 };
 
-// Refused, with the reason: a range outside the curve's validity (or Min not below Max), a
+// Refused, with the reason: a range outside the curve's validity (or Min not below Max, or a
+// curve whose resistance does not rise over it), a
 // degree beyond 1 to 9 or whose coefficients float32 cannot carry, a fit that is not monotonic
 // over the range. With the automatic degree and none within the target, the best of 1 to 9 with
 // MeetsTarget false.

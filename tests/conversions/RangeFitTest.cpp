@@ -94,6 +94,8 @@ TEST(RangeFit, RefusesWithTheReason) {
   const SensorCatalogue catalogue;
   const ProbeCurve pt100 = CatalogueCurve(*catalogue.At(1));
   const ProbeCurve ni100 = CatalogueCurve(*catalogue.At(2));
+  // B so large that the resistance turns back at 19.5 C.
+  const ProbeCurve bent = PlatinumCurve("bent", {100, 3.9e-3L, -1e-4L, 0});
   struct Row {
     const char* Name;
     const ProbeCurve* Curve;
@@ -109,6 +111,7 @@ TEST(RangeFit, RefusesWithTheReason) {
            Row{"degree 10", &pt100, {0, 100, 10}, "1 to 9"},
            Row{"negative degree", &pt100, {0, 100, -1}, "1 to 9"},
            Row{"beyond float32", &pt100, {0, 0.001, 9}, "cannot be carried"},
+           Row{"a curve that turns back", &bent, {0, 100, 5}, "does not rise"},
        }) {
     const RangeFit fit = FitRange(*row.Curve, row.Request);
     EXPECT_FALSE(fit.Ok()) << row.Name;
