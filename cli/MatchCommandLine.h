@@ -25,10 +25,12 @@ inline CLI::App* AddMatchCommand(CLI::App& app, MatchOptions& o) {
   AddCurveOptions(match, o.Curve);
   match->add_option("--min", o.Min, "lower end of the range, C")->required();
   match->add_option("--max", o.Max, "upper end of the range, C")->required();
-  match->add_option("--degree", o.Degree, "1 to 9, or auto (default): the smallest within --target");
+  match->add_option("--degree", o.Degree,
+                    "1 to 9, or auto (default): the smallest within --target");
   match->add_option("--target", o.Target, "worst error the automatic degree must meet, C (0.001)");
   match->add_flag("--dry-run", o.DryRun, "print the fit and what would be written; write nothing");
-  match->add_option("--plot", o.Plot, "draw the error against temperature to FILE (.svg, .png, .pdf)");
+  match->add_option("--plot", o.Plot,
+                    "draw the error against temperature to FILE (.svg, .png, .pdf)");
   return match;
 }
 
@@ -37,6 +39,7 @@ inline CLI::App* AddAccuracyCommand(CLI::App& app, AccuracyOptions& o) {
       "accuracy", "the converter's present range and table against a probe's curve");
   accuracy->add_option("PORT", o.Port, "port name")->required();
   AddCurveOptions(accuracy, o.Curve);
-  accuracy->add_option("--plot", o.Plot, "draw the error against temperature to FILE (.svg, .png, .pdf)");
+  accuracy->add_option("--plot", o.Plot,
+                       "draw the error against temperature to FILE (.svg, .png, .pdf)");
   return accuracy;
 }

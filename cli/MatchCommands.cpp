@@ -87,7 +87,8 @@ std::optional<ProbeCurve> CurveFrom(const CurveOptions& o, std::string& error, s
     return PlatinumCurve("probe (" + *o.Points + ")", k);
   }
   if (!o.R0 || !(*o.R0 > 0)) {
-    error = "a probe needs --sensor NAME, --points FILE, or --r0 R0 with --a/--b or --alpha/--delta";
+    error =
+        "a probe needs --sensor NAME, --points FILE, or --r0 R0 with --a/--b or --alpha/--delta";
     return std::nullopt;
   }
   if (o.Alpha || o.Delta) {
@@ -95,7 +96,8 @@ std::optional<ProbeCurve> CurveFrom(const CurveOptions& o, std::string& error, s
       error = "--alpha needs --delta (and --beta below 0 C)";
       return std::nullopt;
     }
-    return PlatinumCurve("probe", FromAlphaDeltaBeta(*o.R0, *o.Alpha, *o.Delta, o.Beta.value_or(0)));
+    return PlatinumCurve("probe",
+                         FromAlphaDeltaBeta(*o.R0, *o.Alpha, *o.Delta, o.Beta.value_or(0)));
   }
   if (!o.A || !o.B) {
     error = "--r0 needs --a and --b (and --c below 0 C), or --alpha and --delta";
@@ -123,7 +125,8 @@ std::string ErrorTable(const ProbeCurve& curve, const ErrorCurve& e) {
                   static_cast<double>(curve.ResistanceAt(e.Temperature[i])), e.Error[i]);
   }
   out += Format("worst error %+.5f C at %.2f C\n", e.WorstError, e.WorstAt);
-  for (auto [name, t, err] : {std::tuple{"low end ", t1, e.AtLow}, std::tuple{"high end", t2, e.AtHigh}}) {
+  for (auto [name, t, err] :
+       {std::tuple{"low end ", t1, e.AtLow}, std::tuple{"high end", t2, e.AtHigh}}) {
     out += std::string(name) + Format(" %8.2f C: error %+.5f C; tolerance", t, err);
     for (ToleranceClass c : ToleranceClasses)
       out += std::string(" ") + ToleranceClassName(c) + Format(" %.3f", ToleranceAt(c, t));
@@ -140,7 +143,10 @@ bool Plot(const std::optional<std::string>& path, const std::string& title, cons
 }
 
 std::string Title(const ProbeCurve& curve, double t1, double t2, int degree) {
-  return curve.Name + Format(", %g to %g \xC2\xB0" "C, degree %g", t1, t2, degree);
+  return curve.Name + Format(
+                          ", %g to %g \xC2\xB0"
+                          "C, degree %g",
+                          t1, t2, degree);
 }
 
 }  // namespace
@@ -174,11 +180,11 @@ int RunMatch(const MatchOptions& o) {
     return ExitUsage;
   }
   std::string out = said;
-  out += "curve " + curve->Name + Format(", %g to %g C, degree %g", request.T1, request.T2,
-                                         fit.Degree) +
+  out += "curve " + curve->Name +
+         Format(", %g to %g C, degree %g", request.T1, request.T2, fit.Degree) +
          (request.Degree == 0 ? " (the smallest within " + Format("%g C)", o.Target) : "") + "\n";
-  out += "range " + ShortestText(fit.MeasureLow) + " to " + ShortestText(fit.MeasureHigh) +
-         " ohm\n";
+  out +=
+      "range " + ShortestText(fit.MeasureLow) + " to " + ShortestText(fit.MeasureHigh) + " ohm\n";
   for (int k = 0; k < 10; ++k)
     out += "k[" + std::to_string(k) + "] " + ShortestText(fit.Table.K[k]) + "\n";
   out += ErrorTable(*curve, fit.Errors);
@@ -235,8 +241,9 @@ int RunAccuracy(const AccuracyOptions& o) {
     const SensorCatalogue catalogue;
     const SensorModel* model = MatchSensorModel(catalogue, *table, *degree);
     if (model == nullptr) {
-      Say(o.Port, "the table is none of the catalogue's; name the probe (--sensor, --r0 ..., "
-                  "--points)");
+      Say(o.Port,
+          "the table is none of the catalogue's; name the probe (--sensor, --r0 ..., "
+          "--points)");
       return ExitUsage;
     }
     curve = CatalogueCurve(*model);
@@ -248,18 +255,17 @@ int RunAccuracy(const AccuracyOptions& o) {
                     ShortestText(*found.MeasureHigh) + " ohm is not within " + curve->Name);
     return ExitUsage;
   }
-  const ErrorCurve e = JudgeTable(*curve, *table, *degree, static_cast<double>(*t1),
-                                  static_cast<double>(*t2));
+  const ErrorCurve e =
+      JudgeTable(*curve, *table, *degree, static_cast<double>(*t1), static_cast<double>(*t2));
   std::string out = said;
   out += o.Port + ": range " + ShortestText(*found.MeasureLow) + " to " +
          ShortestText(*found.MeasureHigh) + " ohm" +
-         Format(" (%.2f to %.2f C), degree %g", static_cast<double>(*t1),
-                static_cast<double>(*t2), *degree) +
+         Format(" (%.2f to %.2f C), degree %g", static_cast<double>(*t1), static_cast<double>(*t2),
+                *degree) +
          ", against " + curve->Name + "\n";
   out += ErrorTable(*curve, e);
   Print(out);
-  return Plot(o.Plot, Title(*curve, static_cast<double>(*t1), static_cast<double>(*t2), *degree),
-              e)
+  return Plot(o.Plot, Title(*curve, static_cast<double>(*t1), static_cast<double>(*t2), *degree), e)
              ? ExitOk
              : ExitUsage;
 }

@@ -87,11 +87,12 @@ void SensorMatchDialog::ShowModel() {
   if (model == nullptr) return;
   const bool platinum = dynamic_cast<const Pt100Sensor*>(model) != nullptr;
   namespace k = sensorconstants;
-  const double constants[4] = {model->NominalResistance, k::PlatinumA, k::PlatinumB,
-                               k::PlatinumC};
+  const double constants[4] = {model->NominalResistance, k::PlatinumA, k::PlatinumB, k::PlatinumC};
   for (int i = 0; i < 4; ++i) {
-    if (i == 0 || platinum) ConstantEdits[i]->SetFloat(static_cast<float>(constants[i]));
-    else SetWindowTextA(ConstantEdits[i]->Handle, "");
+    if (i == 0 || platinum)
+      ConstantEdits[i]->SetFloat(static_cast<float>(constants[i]));
+    else
+      SetWindowTextA(ConstantEdits[i]->Handle, "");
   }
   MinEdit->SetInteger(model->MinTemperature);
   MaxEdit->SetInteger(model->MaxTemperature);
@@ -217,9 +218,9 @@ void SensorMatchDialog::OnPaint() {
     const int columns = right - left + 1;
     std::vector<double> low(columns, INFINITY), high(columns, -INFINITY);
     for (std::size_t i = 0; i < e.Temperature.size(); ++i) {
-      const int c = std::clamp(
-          static_cast<int>((e.Temperature[i] - t1) / (t2 - t1) * (columns - 1) + 0.5), 0,
-          columns - 1);
+      const int c =
+          std::clamp(static_cast<int>((e.Temperature[i] - t1) / (t2 - t1) * (columns - 1) + 0.5), 0,
+                     columns - 1);
       low[c] = std::min(low[c], e.Error[i]);
       high[c] = std::max(high[c], e.Error[i]);
     }

@@ -49,8 +49,8 @@ PointsFit FitPoints(const std::vector<TransferPoint>& points, int degree) {
   fit.Table = *table;
   double squares = 0;
   for (const TransferPoint& p : points) {
-    const double shown = EvaluateLinearization(fit.Table, static_cast<uint8_t>(degree),
-                                               static_cast<float>(p.X));
+    const double shown =
+        EvaluateLinearization(fit.Table, static_cast<uint8_t>(degree), static_cast<float>(p.X));
     const double r = shown - p.Y;
     fit.Residuals.push_back(r);
     fit.MaxResidual = std::max(fit.MaxResidual, std::fabs(r));

@@ -18,9 +18,9 @@ struct PointsFit {
   std::vector<double> Residuals;  // per point as given: shown minus wanted
   double MaxResidual = 0;
   double RmsResidual = 0;
-  bool NotMonotonic = false;    // the polynomial turns back within the points' range
-  bool DegreeTooHigh = false;   // no more points than coefficients: it passes through each one
-  std::string Error;            // why there is no fit
+  bool NotMonotonic = false;   // the polynomial turns back within the points' range
+  bool DegreeTooHigh = false;  // no more points than coefficients: it passes through each one
+  std::string Error;           // why there is no fit
   bool Ok() const { return Error.empty(); }
 };
 

@@ -69,8 +69,10 @@ std::vector<std::size_t> Reference(const Vector& e, std::size_t count) {
   while (at.size() > count) {
     if (at.size() == count + 1) {
       // One too many: drop the smaller end.
-      if (size(0) < size(at.size() - 1)) at.erase(at.begin());
-      else at.pop_back();
+      if (size(0) < size(at.size() - 1))
+        at.erase(at.begin());
+      else
+        at.pop_back();
       continue;
     }
     std::size_t least = 0;

@@ -114,8 +114,8 @@ ProbeCurve CatalogueCurve(const SensorModel& model) {
   namespace k = sensorconstants;
   ProbeCurve curve;
   if (dynamic_cast<const Pt100Sensor*>(&model) != nullptr) {
-    curve = PlatinumCurve(model.ModelName, {model.NominalResistance, k::PlatinumA, k::PlatinumB,
-                                            k::PlatinumC});
+    curve = PlatinumCurve(model.ModelName,
+                          {model.NominalResistance, k::PlatinumA, k::PlatinumB, k::PlatinumC});
   } else {
     if (dynamic_cast<const Ni100Sensor6180*>(&model) != nullptr)
       curve.Upper = {1, k::Nickel6180A, k::Nickel6180B, 0, k::Nickel6180D, 0, k::Nickel6180F};
@@ -144,8 +144,10 @@ CalibrationFit FitCalibration(const std::vector<CalibrationPoint>& points) {
       fit.Error = "a point lies outside -200 to 850 degrees C, where the equation holds";
       return fit;
     }
-    if (p.Temperature >= 0) above.insert(p.Temperature);
-    else below = true;
+    if (p.Temperature >= 0)
+      above.insert(p.Temperature);
+    else
+      below = true;
   }
   if (above.size() < 3) {
     fit.Error = "R0, A and B need points at three different temperatures at or above 0 C";

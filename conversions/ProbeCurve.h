@@ -51,9 +51,9 @@ struct CalibrationPoint {
 
 struct CalibrationFit {
   CallendarVanDusen Constants;
-  bool FittedC = false;            // only when a point lies below 0 degrees
-  std::vector<double> Residuals;   // per point: the fitted curve's t(R) minus the point's t, C
-  std::string Error;               // why no fit was made (empty when Constants hold)
+  bool FittedC = false;           // only when a point lies below 0 degrees
+  std::vector<double> Residuals;  // per point: the fitted curve's t(R) minus the point's t, C
+  std::string Error;              // why no fit was made (empty when Constants hold)
   bool Ok() const { return Error.empty(); }
 };
 

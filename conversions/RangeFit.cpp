@@ -143,7 +143,8 @@ RangeFit FitRange(const ProbeCurve& curve, const RangeFitRequest& request) {
   // The inverse and the float32 range ends need a curve that rises over the whole range and
   // stays within what float32 carries.
   for (int i = 0; i <= 2000; ++i) {
-    const long double t = request.T1 + (request.T2 - request.T1) * static_cast<long double>(i) / 2000;
+    const long double t =
+        request.T1 + (request.T2 - request.T1) * static_cast<long double>(i) / 2000;
     const long double r = curve.ResistanceAt(t);
     if (!(curve.SlopeAt(t) > 0) || !(r > 0) || !(r <= FLT_MAX)) {
       refused.Error = "the curve's resistance does not rise over the range (check its constants)";
@@ -159,8 +160,10 @@ RangeFit FitRange(const ProbeCurve& curve, const RangeFitRequest& request) {
   for (int degree = 1; degree <= 9; ++degree) {
     RangeFit fit = FitDegree(curve, request, samples, grid, degree);
     if (fit.Ok() && fit.MeetsTarget) return fit;
-    if (!fit.Ok()) last = std::move(fit);
-    else if (!best || fit.Errors.Worst < best->Errors.Worst) best = std::move(fit);
+    if (!fit.Ok())
+      last = std::move(fit);
+    else if (!best || fit.Errors.Worst < best->Errors.Worst)
+      best = std::move(fit);
   }
   return best ? *best : last;
 }

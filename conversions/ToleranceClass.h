@@ -11,10 +11,14 @@ inline constexpr ToleranceClass ToleranceClasses[] = {ToleranceClass::AA, Tolera
 
 inline const char* ToleranceClassName(ToleranceClass c) {
   switch (c) {
-    case ToleranceClass::AA: return "AA";
-    case ToleranceClass::A: return "A";
-    case ToleranceClass::B: return "B";
-    case ToleranceClass::C: return "C";
+    case ToleranceClass::AA:
+      return "AA";
+    case ToleranceClass::A:
+      return "A";
+    case ToleranceClass::B:
+      return "B";
+    case ToleranceClass::C:
+      return "C";
   }
   return "?";
 }
@@ -23,10 +27,14 @@ inline const char* ToleranceClassName(ToleranceClass c) {
 inline double ToleranceAt(ToleranceClass c, double t) {
   const double m = std::fabs(t);
   switch (c) {
-    case ToleranceClass::AA: return 0.10 + 0.0017 * m;
-    case ToleranceClass::A: return 0.15 + 0.002 * m;
-    case ToleranceClass::B: return 0.30 + 0.005 * m;
-    case ToleranceClass::C: return 0.60 + 0.01 * m;
+    case ToleranceClass::AA:
+      return 0.10 + 0.0017 * m;
+    case ToleranceClass::A:
+      return 0.15 + 0.002 * m;
+    case ToleranceClass::B:
+      return 0.30 + 0.005 * m;
+    case ToleranceClass::C:
+      return 0.60 + 0.01 * m;
   }
   return 0;
 }

@@ -97,8 +97,10 @@ void Draw(cairo_t* cr, const ErrorPlot& plot) {
   for (std::size_t i = 0; i < plot.Error.size(); ++i) {
     if (std::fabs(plot.Error[i]) > std::fabs(plot.Error[worst])) worst = i;
     const double x = px(plot.Temperature[i]), y = py(plot.Error[i]);
-    if (i == 0) cairo_move_to(cr, x, y);
-    else cairo_line_to(cr, x, y);
+    if (i == 0)
+      cairo_move_to(cr, x, y);
+    else
+      cairo_line_to(cr, x, y);
   }
   cairo_stroke(cr);
   cairo_restore(cr);
@@ -107,7 +109,10 @@ void Draw(cairo_t* cr, const ErrorPlot& plot) {
   cairo_arc(cr, wx, wy, 5, 0, 2 * M_PI);
   cairo_stroke(cr);
   char label[96];
-  std::snprintf(label, sizeof label, "worst %+.5f \xC2\xB0" "C at %.2f \xC2\xB0" "C",
+  std::snprintf(label, sizeof label,
+                "worst %+.5f \xC2\xB0"
+                "C at %.2f \xC2\xB0"
+                "C",
                 plot.Error[worst], plot.Temperature[worst]);
   cairo_text_extents(cr, label, &ext);
   const double lx = std::clamp(wx + 10, Left + 4, Left + pw - ext.width - 4);
@@ -116,11 +121,15 @@ void Draw(cairo_t* cr, const ErrorPlot& plot) {
   cairo_show_text(cr, label);
   // Axis names and the title.
   cairo_set_source_rgb(cr, 0, 0, 0);
-  const char* xName = "temperature (\xC2\xB0" "C)";
+  const char* xName =
+      "temperature (\xC2\xB0"
+      "C)";
   cairo_text_extents(cr, xName, &ext);
   cairo_move_to(cr, Left + pw / 2 - ext.width / 2, Height - 16);
   cairo_show_text(cr, xName);
-  const char* yName = "error: shown \xE2\x88\x92 true (\xC2\xB0" "C)";
+  const char* yName =
+      "error: shown \xE2\x88\x92 true (\xC2\xB0"
+      "C)";
   cairo_text_extents(cr, yName, &ext);
   cairo_save(cr);
   cairo_move_to(cr, 22, Top + ph / 2 + ext.width / 2);
@@ -140,10 +149,14 @@ std::string WriteErrorPlot(const ErrorPlot& plot, const std::string& path) {
   const std::string name = Lower(path);
   cairo_surface_t* surface = nullptr;
   const bool png = EndsWith(name, ".png");
-  if (EndsWith(name, ".svg")) surface = cairo_svg_surface_create(path.c_str(), Width, Height);
-  else if (EndsWith(name, ".pdf")) surface = cairo_pdf_surface_create(path.c_str(), Width, Height);
-  else if (png) surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, Width, Height);
-  else return "the plot's file name must end in .svg, .png or .pdf";
+  if (EndsWith(name, ".svg"))
+    surface = cairo_svg_surface_create(path.c_str(), Width, Height);
+  else if (EndsWith(name, ".pdf"))
+    surface = cairo_pdf_surface_create(path.c_str(), Width, Height);
+  else if (png)
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, Width, Height);
+  else
+    return "the plot's file name must end in .svg, .png or .pdf";
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     const std::string why = cairo_status_to_string(cairo_surface_status(surface));
     cairo_surface_destroy(surface);

@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
   const SensorCatalogue catalogue;
-  std::printf("%-16s %-12s %6s %12s %12s %10s  %s\n", "curve", "range C", "degree",
-              "minimax C", "lsq C", "fit ms", "target");
+  std::printf("%-16s %-12s %6s %12s %12s %10s  %s\n", "curve", "range C", "degree", "minimax C",
+              "lsq C", "fit ms", "target");
   bool allTimes = true, allTargets = true;
   for (const Case& c : Cases) {
     const SensorModel& model = *catalogue.At(c.Position);
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
       const auto start = Clock::now();
       fit = FitRange(curve, request);
-      slowest = std::max(
-          slowest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      slowest = std::max(slowest,
+                         std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     if (!fit.Ok()) {
       std::printf("%-16s refused: %s\n", model.ModelName, fit.Error.c_str());
@@ -86,11 +86,11 @@ int main(int argc, char** argv) {
   for (int position : {1, 3, 4}) {
     const SensorModel& model = *catalogue.At(position);
     const ProbeCurve curve = CatalogueCurve(model);
-    for (auto [t1, t2] : {std::pair{-50.0, 150.0}, std::pair<double, double>{
-                                                       model.MinTemperature, model.MaxTemperature}}) {
+    for (auto [t1, t2] : {std::pair{-50.0, 150.0},
+                          std::pair<double, double>{model.MinTemperature, model.MaxTemperature}}) {
       const ErrorCurve e = JudgeTable(curve, *model.Coefficients, model.Degree, t1, t2);
-      std::printf("catalogue table %-16s %g..%g: worst %.5f C at %.2f C\n", model.ModelName, t1,
-                  t2, e.Worst, e.WorstAt);
+      std::printf("catalogue table %-16s %g..%g: worst %.5f C at %.2f C\n", model.ModelName, t1, t2,
+                  e.Worst, e.WorstAt);
     }
   }
   std::printf("every fit under 50 ms: %s; every target met: %s\n", allTimes ? "yes" : "NO",

@@ -68,8 +68,8 @@ TEST_F(MatchTest, UploadsTheFittedTableThroughTheApplyPath) {
 TEST_F(MatchTest, DryRunPrintsTheFitAndWritesNothing) {
   StartSimulator("CLIM");
   ClearLog("CLIM");
-  const RunResult r = Zavix({"match", "CLIM", "--sensor", "Pt 100 (3850)", "--min", "-200",
-                             "--max", "850", "--degree", "9", "--dry-run"});
+  const RunResult r = Zavix({"match", "CLIM", "--sensor", "Pt 100 (3850)", "--min", "-200", "--max",
+                             "850", "--degree", "9", "--dry-run"});
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_TRUE(Writes("CLIM").empty());
   EXPECT_TRUE(JournalFiles().empty());
@@ -93,8 +93,8 @@ TEST_F(MatchTest, CalibrationPointsGiveTheProbeAndTheirResiduals) {
   WriteFile(Path("cert.csv"),
             "temperature,resistance\n-40,84.2912\n0,100.0120\n100,138.5190\n# fixed point\n"
             "231.928,187.9070\n");
-  const RunResult r = Zavix({"match", "CLIM", "--points", Path("cert.csv"), "--min", "-40",
-                             "--max", "200", "--dry-run"});
+  const RunResult r = Zavix(
+      {"match", "CLIM", "--points", Path("cert.csv"), "--min", "-40", "--max", "200", "--dry-run"});
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_NE(r.Out.find("probe fitted from 4 points: R0 100.012"), std::string::npos) << r.Out;
   EXPECT_NE(r.Out.find("residual"), std::string::npos);

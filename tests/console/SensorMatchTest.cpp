@@ -68,33 +68,33 @@ TEST_F(SensorMatchTest, ConstantsFitFillsTheFieldsAndOkUploadsExactlyThem) {
   int redBefore = -1, redAfter = -1;
   std::vector<int> writesBeforeOk = {-1};
   std::vector<std::string> filled;
-  WithModal([&] { Click(GetDlgItem(MainHandle(), RangeButtonId)); },
-            {[](HWND d) { InjectClick(d, Item(d, SensorMatchButtonId)); },
-             [&](HWND m) {
-               caption = Text(m);
-               Pick(Item(m, SensorMatchCurveBoxId), ConstantsIndex);
-               InjectTyping(Item(m, SensorMatchR0EditId), "100.04");
-               InjectTyping(Item(m, SensorMatchR0EditId + 1), "3.9083e-3");
-               InjectTyping(Item(m, SensorMatchR0EditId + 2), "-5.775e-7");
-               InjectTyping(Item(m, SensorMatchR0EditId + 3), "-4.183e-12");
-               InjectTyping(Item(m, SensorMatchMinEditId), "-50");
-               InjectTyping(Item(m, SensorMatchMaxEditId), "150");
-             },
-             [&](HWND m) {
-               redBefore = RedPixels(m);
-               InjectClick(m, Item(m, SensorMatchComputeButtonId));
-             },
-             [&](HWND m) {
-               worst = Text(Item(m, SensorMatchWorstId));
-               redAfter = RedPixels(m);
-               InjectClick(m, Item(m, IDOK));
-             },
-             [&](HWND d) {
-               writesBeforeOk = Writes();
-               filled = {Text(Item(d, 101)), Text(Item(d, 102)), Text(Item(d, 104)),
-                         Text(Item(d, 103))};
-               InjectClick(d, Item(d, IDOK));
-             }});
+  WithModal(
+      [&] { Click(GetDlgItem(MainHandle(), RangeButtonId)); },
+      {[](HWND d) { InjectClick(d, Item(d, SensorMatchButtonId)); },
+       [&](HWND m) {
+         caption = Text(m);
+         Pick(Item(m, SensorMatchCurveBoxId), ConstantsIndex);
+         InjectTyping(Item(m, SensorMatchR0EditId), "100.04");
+         InjectTyping(Item(m, SensorMatchR0EditId + 1), "3.9083e-3");
+         InjectTyping(Item(m, SensorMatchR0EditId + 2), "-5.775e-7");
+         InjectTyping(Item(m, SensorMatchR0EditId + 3), "-4.183e-12");
+         InjectTyping(Item(m, SensorMatchMinEditId), "-50");
+         InjectTyping(Item(m, SensorMatchMaxEditId), "150");
+       },
+       [&](HWND m) {
+         redBefore = RedPixels(m);
+         InjectClick(m, Item(m, SensorMatchComputeButtonId));
+       },
+       [&](HWND m) {
+         worst = Text(Item(m, SensorMatchWorstId));
+         redAfter = RedPixels(m);
+         InjectClick(m, Item(m, IDOK));
+       },
+       [&](HWND d) {
+         writesBeforeOk = Writes();
+         filled = {Text(Item(d, 101)), Text(Item(d, 102)), Text(Item(d, 104)), Text(Item(d, 103))};
+         InjectClick(d, Item(d, IDOK));
+       }});
   EXPECT_EQ(caption, "Přizpůsobení čidla"_cp1250);
   // The fit the dialog makes from the float32 entries, made here.
   const ProbeCurve probe = PlatinumCurve("", {100.04f, 3.9083e-3f, -5.775e-7f, -4.183e-12f});
@@ -126,8 +126,9 @@ TEST_F(SensorMatchTest, AWrongEntryIsToldAndFillsNothing) {
     std::string Min, Max;
     std::string Message;
   };
-  for (const Row& row : {Row{"below the model", "-250", "100", "Hodnoty jsou mimo pracovní rozsah!"_cp1250},
-                         Row{"not a number", "abc", "100", "Min" + NotANumber}}) {
+  for (const Row& row :
+       {Row{"below the model", "-250", "100", "Hodnoty jsou mimo pracovní rozsah!"_cp1250},
+        Row{"not a number", "abc", "100", "Min" + NotANumber}}) {
     std::string k0Before = "?", k0After = "!";
     bool told = false;
     ClearLog();

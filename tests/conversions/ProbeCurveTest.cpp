@@ -56,8 +56,8 @@ TEST(ProbeCurve, InverseIsWithinAMicrokelvinOfTheReference) {
     int Position;
     reference::Equation Equation;
   };
-  for (const Row& row : {Row{1, {100, true, false}}, Row{3, {100, false, true}},
-                         Row{5, {1000, false, false}}}) {
+  for (const Row& row :
+       {Row{1, {100, true, false}}, Row{3, {100, false, true}}, Row{5, {1000, false, false}}}) {
     const ProbeCurve curve = CatalogueCurve(*catalogue.At(row.Position));
     for (double t = curve.MinTemperature; t <= curve.MaxTemperature; t += 7.31) {
       const Real r = reference::Resistance(row.Equation, Real(t) + Real("0.123456789"));
@@ -129,8 +129,7 @@ TEST(CalibrationFit, RefusesPointsThatCannotDetermineTheConstants) {
   for (const Row& row :
        {Row{"two temperatures above 0", {{0, 100}, {100, 138.5}, {100, 138.51}, {-50, 80.3}}},
         Row{"outside the range", {{0, 100}, {100, 138.5}, {200, 175.9}, {900, 400}}},
-        Row{"not a number", {{0, 100}, {100, NAN}, {200, 175.9}}},
-        Row{"no points", {}}}) {
+        Row{"not a number", {{0, 100}, {100, NAN}, {200, 175.9}}}, Row{"no points", {}}}) {
     EXPECT_FALSE(FitCalibration(row.Points).Ok()) << row.Name;
   }
 }

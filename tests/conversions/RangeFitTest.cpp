@@ -37,9 +37,9 @@ TEST(RangeFit, MeetsItsFiguresAgainstTheReference) {
     int Position;
     reference::Equation Equation;
     double T1, T2;
-    int Degree;       // 0: automatic
-    int MaxDegree;    // what the automatic choice may use
-    double Bound;     // the worst error the reference must see
+    int Degree;     // 0: automatic
+    int MaxDegree;  // what the automatic choice may use
+    double Bound;   // the worst error the reference must see
   };
   for (const Row& row : {
            Row{1, {100, true, false}, -50, 150, 0, 7, 0.001},
