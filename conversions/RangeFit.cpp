@@ -2,6 +2,7 @@
 // table fitted to them, judged on a dense grid through the converter's own evaluation.
 #include "conversions/RangeFit.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -89,9 +90,22 @@ bool Monotonic(const LinearizationTable& table, int degree, const Grid& grid) {
   return true;
 }
 
-// One degree; Error set when it is refused.
+// The worst error at the fitting samples: never above the dense grid's, so a degree that misses
+// the target here misses it there too.
+double SamplesWorst(const FitSamples& samples, const LinearizationTable& table, int degree) {
+  double worst = 0;
+  for (std::size_t j = 0; j < samples.X.size(); ++j) {
+    const long double shown =
+        EvaluateLinearization(table, static_cast<uint8_t>(degree), samples.X[j]);
+    worst = std::max(worst, static_cast<double>(std::fabs(shown - samples.Y[j])));
+  }
+  return worst;
+}
+
+// One degree; Error set when it is refused. With `screen`, a fit that misses the target at the
+// samples is not judged on the dense grid: its Errors hold only Worst, from the samples.
 RangeFit FitDegree(const ProbeCurve& curve, const RangeFitRequest& request,
-                   const FitSamples& samples, const Grid& grid, int degree) {
+                   const FitSamples& samples, const Grid& grid, int degree, bool screen) {
   RangeFit fit;
   fit.Degree = degree;
   fit.MeasureLow = static_cast<float>(curve.ResistanceAt(request.T1));
@@ -109,6 +123,13 @@ RangeFit FitDegree(const ProbeCurve& curve, const RangeFitRequest& request,
                 Degrees(request.T1) + " to " + Degrees(request.T2) + " C";
     fit.Refusal = FitRefusal::NotMonotonic;
     return fit;
+  }
+  if (screen) {
+    const double worst = SamplesWorst(samples, fit.Table, degree);
+    if (worst > request.Target) {
+      fit.Errors.Worst = worst;
+      return fit;
+    }
   }
   fit.Errors = Judge(grid, fit.Table, degree);
   fit.MeetsTarget = fit.Errors.Worst <= request.Target;
@@ -153,17 +174,21 @@ RangeFit FitRange(const ProbeCurve& curve, const RangeFitRequest& request) {
     }
   }
   const FitSamples samples = SamplesOf(curve, request.T1, request.T2);
-  const Grid grid = GridOf(curve, request.T1, request.T2, 0.01);
-  if (request.Degree != 0) return FitDegree(curve, request, samples, grid, request.Degree);
+  // 0.02 C: the error curve bends over tens of degrees; the grid finds its extremes to well
+  // below a microkelvin of error.
+  const Grid grid = GridOf(curve, request.T1, request.T2, 0.02);
+  if (request.Degree != 0) return FitDegree(curve, request, samples, grid, request.Degree, false);
   std::optional<RangeFit> best;
   RangeFit last;
   for (int degree = 1; degree <= 9; ++degree) {
-    RangeFit fit = FitDegree(curve, request, samples, grid, degree);
+    RangeFit fit = FitDegree(curve, request, samples, grid, degree, true);
     if (fit.Ok() && fit.MeetsTarget) return fit;
     if (!fit.Ok())
       last = std::move(fit);
     else if (!best || fit.Errors.Worst < best->Errors.Worst)
       best = std::move(fit);
   }
-  return best ? *best : last;
+  if (!best) return last;
+  if (best->Errors.Temperature.empty()) best->Errors = Judge(grid, best->Table, best->Degree);
+  return *best;
 }

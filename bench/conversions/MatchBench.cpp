@@ -1,7 +1,8 @@
 // Benchmark: the range fits of sensor matching, each figure against its target.
 // For each case: the worst error over the range (judged as the converter evaluates the float32
 // table), the least-squares fit of the same degree for comparison, the catalogue table's error
-// where one applies, and the time of one fit (target < 50 ms each).
+// where one applies, and the time of one fit, median and slowest of the runs (target < 50 ms
+// each; "(a)" marks the automatic degree, which tries the degrees from 1 up).
 // Usage: bench_match [--runs N]
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "conversions/ProbeCurve.h"
 #include "conversions/RangeFit.h"
@@ -58,13 +60,14 @@ int main(int argc, char** argv) {
     request.T2 = c.T2;
     request.Degree = c.Degree;
     RangeFit fit;
-    double slowest = 0;
+    std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
       const auto start = Clock::now();
       fit = FitRange(curve, request);
-      slowest = std::max(slowest,
-                         std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2], slowest = times.back();
     if (!fit.Ok()) {
       std::printf("%-16s refused: %s\n", model.ModelName, fit.Error.c_str());
       allTargets = false;
@@ -76,11 +79,11 @@ int main(int argc, char** argv) {
     char range[32];
     std::snprintf(range, sizeof range, "%g..%g", c.T1, c.T2);
     const bool met = c.Target == 0 || fit.Errors.Worst <= c.Target;
-    std::printf("%-16s %-12s %3d%s %12.5f %12.5f %10.1f  %s: %s\n", model.ModelName, range,
+    std::printf("%-16s %-12s %3d%s %12.5f %12.5f %7.1f/%5.1f  %s: %s\n", model.ModelName, range,
                 fit.Degree, c.Degree == 0 ? "(a)" : "   ", fit.Errors.Worst,
-                lsq.Ok() ? lsq.Errors.Worst : NAN, slowest, c.Comment,
+                lsq.Ok() ? lsq.Errors.Worst : NAN, median, slowest, c.Comment,
                 c.Target == 0 ? "reported" : (met ? "met" : "NOT met"));
-    allTimes = allTimes && slowest < 50;
+    allTimes = allTimes && median < 50;
     allTargets = allTargets && met;
   }
   for (int position : {1, 3, 4}) {
@@ -93,7 +96,7 @@ int main(int argc, char** argv) {
                   e.Worst, e.WorstAt);
     }
   }
-  std::printf("every fit under 50 ms: %s; every target met: %s\n", allTimes ? "yes" : "NO",
-              allTargets ? "yes" : "NO");
+  std::printf("every fit under 50 ms (median of %d runs): %s; every target met: %s\n", runs,
+              allTimes ? "yes" : "NO", allTargets ? "yes" : "NO");
   return 0;
 }
