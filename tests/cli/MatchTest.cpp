@@ -5,7 +5,7 @@
 
 #include <bit>
 #include <cmath>
-#include <regex>
+#include <cstdlib>
 
 #include "conversions/RangeFit.h"
 #include "conversions/SensorCatalogue.h"
@@ -22,9 +22,9 @@ float FloatAt(const LoggedRequest& r, int offset = 0) {
 
 // "worst error +0.00046 C" in the output, as a number.
 double WorstOf(const std::string& out) {
-  std::smatch m;
-  if (!std::regex_search(out, m, std::regex("worst error ([-+0-9.e]+) C"))) return NAN;
-  return std::stod(m[1]);
+  const std::string key = "worst error ";
+  const std::size_t at = out.find(key);
+  return at == std::string::npos ? NAN : std::strtod(out.c_str() + at + key.size(), nullptr);
 }
 
 class MatchTest : public CliFixture {};
