@@ -138,6 +138,8 @@ std::string ErrorTable(const ProbeCurve& curve, const ErrorCurve& e) {
 bool Plot(const std::optional<std::string>& path, const std::string& title, const ErrorCurve& e) {
   if (!path) return true;
   const std::string error = WriteErrorPlot({title, e.Temperature, e.Error}, *path);
+  // The command draws nothing else: the fonts go now, not with the process.
+  ReleasePlotFonts();
   if (!error.empty()) Say("", error);
   return error.empty();
 }

@@ -6,6 +6,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -173,4 +174,9 @@ std::string WriteErrorPlot(const ErrorPlot& plot, const std::string& path) {
   if (status != CAIRO_STATUS_SUCCESS)
     return "cannot write " + path + " (" + cairo_status_to_string(status) + ")";
   return {};
+}
+
+void ReleasePlotFonts() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }

@@ -14,3 +14,7 @@ struct ErrorPlot {
 // Writes the plot to `path` as SVG, PNG or PDF by its extension. Answers empty, or the reason
 // it could not be written.
 std::string WriteErrorPlot(const ErrorPlot& plot, const std::string& path);
+
+// Releases the fonts cairo's text has loaded (its caches and fontconfig's). For a program's end,
+// when nothing else in it uses fontconfig any more.
+void ReleasePlotFonts();
