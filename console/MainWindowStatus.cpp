@@ -1,6 +1,7 @@
 // Choosing a port and what the status bar says about it: why a port did not open, who holds
 // it, what is behind it; the controls that need a converter; the live reading's failures, a
 // port that went away and the converter coming back; the port list read again when opened.
+#include <cstdio>
 #include <cstring>
 
 #include "console/MainWindow.h"
@@ -38,6 +39,11 @@ constexpr const char* AddToGroupText = "; přidejte uživatele do skupiny "_cp12
 constexpr const char* LoginAgainText = " a přihlaste se znovu"_cp1250;
 constexpr const char* MemberAfterLoginText =
     "; členství ve skupině %s platí až po novém přihlášení"_cp1250;
+constexpr const char* OnlyOwnerText = "; číst i zapisovat jej smí jen vlastník "_cp1250;
+constexpr const char* OnlyRootText = "; číst i zapisovat jej smí jen root"_cp1250;
+constexpr const char* ModeWordText = ", práva "_cp1250;
+constexpr const char* UdevRuleText = "; adaptéru dejte skupinu pravidlem udev (viz README)"_cp1250;
+constexpr const char* AdministratorText = "; skupinu nebo práva uzlu může změnit správce"_cp1250;
 constexpr const char* UsedByText = "port používá program "_cp1250;
 constexpr const char* BusyText = "port je obsazen jiným programem"_cp1250;
 constexpr const char* NoAnswerText = "převodník neodpovídá"_cp1250;
@@ -85,6 +91,37 @@ std::string LabelOf(const std::string& port, const PortFacts& facts) {
     }
   }
   return about.empty() ? port : port + " (" + about + ")";
+}
+
+// What would let this user open the node, in the words of the status bar.
+std::string AccessRemedyText(const PortFacts& facts) {
+  const std::string group = Printable(facts.Group);
+  switch (RemedyFor(facts)) {
+    case AccessRemedy::None:
+      return {};
+    case AccessRemedy::NewLogin: {
+      char buffer[160];
+      std::snprintf(buffer, sizeof buffer, MemberAfterLoginText, group.c_str());
+      return buffer;
+    }
+    case AccessRemedy::JoinGroup:
+      return AddToGroupText + group + " (sudo usermod -aG " + group + " $USER)" + LoginAgainText;
+    case AccessRemedy::ChangeNode:
+      break;
+  }
+  if (facts.Owner.empty()) return {};
+  const std::string node = Printable(facts.Device) + " " + Printable(facts.Owner) + ":" + group +
+                           ModeWordText + ModeText(facts.Mode);
+  std::string text;
+  if (GroupMayReadWrite(facts)) {
+    // Refused although its group may: something beyond owner and mode closes it.
+    text = "; " + node;
+  } else if ((facts.Mode & 0600) == 0600 && facts.Owner != "root") {
+    text = OnlyOwnerText + Printable(facts.Owner) + " (" + node + ")";
+  } else {
+    text = OnlyRootText + std::string(" (") + node + ")";
+  }
+  return text + (facts.Usb ? UdevRuleText : AdministratorText);
 }
 
 std::string ClockText() {
@@ -176,19 +213,9 @@ void MainWindow::ReportOpenFailure(const std::string& port, DWORD error, const P
     case OpenFailure::NoSuchDevice:
       text += NotFoundText;
       break;
-    case OpenFailure::PermissionDenied: {
-      text += DeniedText;
-      if (facts.Group.empty()) break;
-      if (facts.GroupListed && !facts.GroupActive) {
-        char buffer[160];
-        std::snprintf(buffer, sizeof buffer, MemberAfterLoginText, facts.Group.c_str());
-        text += buffer;
-      } else {
-        text += AddToGroupText + facts.Group + " (sudo usermod -aG " + facts.Group + " $USER)" +
-                LoginAgainText;
-      }
+    case OpenFailure::PermissionDenied:
+      text += DeniedText + AccessRemedyText(facts);
       break;
-    }
     case OpenFailure::Busy: {
       // The facts taken before the open may not have looked for holders.
       const std::vector<PortProcess> holders =

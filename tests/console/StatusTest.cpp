@@ -26,6 +26,7 @@
 #include "platform/ui/Clock.h"
 #include "tests/console/ConsoleFixture.h"
 #include "tests/kernel/PseudoTerminal.h"
+#include "text/Cp1250Literal.h"
 
 extern char** environ;
 
@@ -253,12 +254,30 @@ TEST_F(StatusTest, APortAnotherProgramHoldsIsRefusedAndTheProgramNamed) {
 }
 
 // A device node the user may not open, behind a ports-folder link, tried by the console in a
-// child process without root's rights. The child reports the status text through a pipe.
-TEST_F(StatusTest, AForbiddenPortSaysPermissionDeniedAndWhichGroupToJoin) {
+// child process without root's rights. The remedy named is one that would open it: the node's
+// group only where that group may read and write it.
+struct ForbiddenCase {
+  const char* Name;
+  unsigned Mode;
+  bool RootGroup;  // the node given to root:root instead of the terminal's own group
+  // The remedy after "přístup odepřen"; $G stands for the node's group, $D for its device path.
+  std::string Remedy;
+};
+
+void PrintTo(const ForbiddenCase& row, std::ostream* out) {
+  *out << row.Name;
+}
+
+class ForbiddenPortTest : public StatusTest, public ::testing::WithParamInterface<ForbiddenCase> {};
+
+TEST_P(ForbiddenPortTest, SaysPermissionDeniedAndARemedyThatWouldOpenIt) {
+  const ForbiddenCase& row = GetParam();
   testing_pty::PseudoTerminal pty;
   ASSERT_TRUE(pty.Ok());
-  // Closed to everyone but root; the child gives root up.
-  ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0), 0);
+  if (row.RootGroup) {
+    ASSERT_EQ(chown(pty.SlavePath().c_str(), 0, 0), 0);
+  }
+  ASSERT_EQ(chmod(pty.SlavePath().c_str(), row.Mode), 0);
   struct stat st {};
   ASSERT_EQ(stat(pty.SlavePath().c_str(), &st), 0);
   ASSERT_NE(getgrgid(st.st_gid), nullptr);
@@ -307,11 +326,28 @@ TEST_F(StatusTest, AForbiddenPortSaysPermissionDeniedAndWhichGroupToJoin) {
     std::getline(comm, peer);
     peer = ", " + peer + " PID " + std::to_string(getpid());
   }
-  EXPECT_EQ(text, "DENIED (virtu\xE1ln\xED port na " + pty.SlavePath() + peer +
-                      "): p\xF8\xEDstup odep\xF8"
-                      "en; p\xF8idejte u\x9Eivatele do skupiny " +
-                      group + " (sudo usermod -aG " + group + " $USER) a p\xF8ihlaste se znovu");
+  std::string remedy = row.Remedy;
+  for (std::size_t at; (at = remedy.find("$G")) != std::string::npos;) remedy.replace(at, 2, group);
+  for (std::size_t at; (at = remedy.find("$D")) != std::string::npos;)
+    remedy.replace(at, 2, pty.SlavePath());
+  EXPECT_EQ(text, "DENIED (virtuální port na "_cp1250 + pty.SlavePath() + peer +
+                      "): přístup odepřen"_cp1250 + remedy);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, ForbiddenPortTest,
+    ::testing::Values(
+        ForbiddenCase{"GroupMayReadAndWrite", 0660, false,
+                      "; přidejte uživatele do skupiny $G (sudo usermod -aG $G $USER) a přihlaste "
+                      "se znovu"_cp1250},
+        ForbiddenCase{"OwnerOnlyRootRoot", 0600, true,
+                      "; číst i zapisovat jej smí jen root ($D root:root, práva 0600); skupinu "
+                      "nebo práva uzlu může změnit správce"_cp1250},
+        // A terminal's usual mode: its group may write to it but not read.
+        ForbiddenCase{"GroupMayOnlyWrite", 0620, false,
+                      "; číst i zapisovat jej smí jen root ($D root:$G, práva 0620); skupinu nebo "
+                      "práva uzlu může změnit správce"_cp1250}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(StatusTest, LiveReadingTellsTheLastGoodReadThenTheFailedTicksGreyed) {
   ASSERT_NO_FATAL_FAILURE(StartConnected());
