@@ -318,6 +318,8 @@ void MainWindow::LiveTick() {
   if (PortGone()) {
     Link->Close();
     State = LinkState::Lost;
+    // What was behind the port went with it: a program at its far end is named no more.
+    PortLabel = LabelOf(ConnectedPort, DescribePort(ConnectedPort.c_str(), false));
     // No converter to write to until it is back; the fields keep its last values, greyed.
     EnableConverterControls(false);
     ShowStatus(PortLabel + ": " + PortGoneText + since);
@@ -332,6 +334,7 @@ void MainWindow::TryReconnect() {
   const std::string since =
       LastGoodRead.empty() ? "" : ", " + std::string(LastReadText) + LastGoodRead;
   const PortFacts facts = DescribePort(ConnectedPort.c_str(), false);
+  PortLabel = LabelOf(ConnectedPort, facts);
   // The same link as before its terminal went: the number is another terminal's now (a program
   // that publishes the port again makes a new link). Nothing is sent to it.
   const bool staleLink = facts.Virtual && facts.LinkIdentity == ConnectedLink;

@@ -381,8 +381,9 @@ class LostPortTest : public StatusTest {
   void LoseThePort() {
     ASSERT_NO_FATAL_FAILURE(StartConnected());
     ASSERT_NO_FATAL_FAILURE(StartReading());
-    label_ = Label();
     Sim().Stop();
+    // What was behind the name went with it: the bar names the port alone.
+    label_ = "SIMT";
     Advance(1000);
     ASSERT_EQ(Status().rfind(label_ + Gone, 0), 0u) << Status();
     ExpectGreyed(true);
