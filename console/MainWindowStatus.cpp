@@ -23,13 +23,14 @@ constexpr const char* IncompatibleText = "Převodník není kompatibilní s tím
 // The status bar's texts.
 constexpr const char* ChoosePortText = "Vyberte port převodníku."_cp1250;
 constexpr const char* ConnectedText = "připojeno"_cp1250;
-constexpr const char* ResumedText = "převodník je zpět, čtení pokračuje"_cp1250;
+constexpr const char* ResumedText = "převodník opět odpovídá, čtení pokračuje"_cp1250;
 constexpr const char* SerialShort = "výr. č. "_cp1250;
 constexpr const char* ReadAtText = "čteno v "_cp1250;
 constexpr const char* LastReadText = "naposledy čteno v "_cp1250;
 constexpr const char* InterruptedText = "spojení přerušeno"_cp1250;
-constexpr const char* NoAnswerCount = "× bez odpovědi"_cp1250;
-constexpr const char* PortGoneText = "port zmizel, zkouším jej znovu otevřít každou sekundu"_cp1250;
+constexpr const char* NoAnswerCount = "× bez platné odpovědi"_cp1250;
+constexpr const char* PortGoneText =
+    "port není k dispozici (adaptér odpojen?); každou sekundu jej zkouším znovu otevřít"_cp1250;
 constexpr const char* RetryText = "; zkouším znovu"_cp1250;
 constexpr const char* OtherConverterText = "na portu je jiný převodník"_cp1250;
 constexpr const char* PickAgainText = "; vyberte port znovu";
@@ -51,7 +52,8 @@ constexpr const char* BackNoAnswerText = "port je zpět, převodník neodpovíd�
 constexpr const char* ForeignText = "převodník jiné řady: "_cp1250;
 constexpr const char* CannotOpenText = "port nelze otevřít (chyba "_cp1250;
 constexpr const char* SerialNumberLong = "sériové číslo "_cp1250;
-constexpr const char* VirtualPortText = "virtuální port na "_cp1250;
+constexpr const char* VirtualPortText = "virtuální port "_cp1250;
+constexpr const char* FarEndText = ", druhý konec "_cp1250;
 
 // Device strings from sysfs are UTF-8; what is not plain ASCII is shown as '?', never as
 // Windows-1250 letters it does not mean.
@@ -85,9 +87,9 @@ std::string LabelOf(const std::string& port, const PortFacts& facts) {
     about = VirtualPortText + facts.Device;
     // The program at the line's far end, such as the simulator.
     if (facts.Peer.Pid != 0) {
-      about += ", " +
+      about += FarEndText +
                (facts.Peer.Program.empty() ? std::string("?") : Printable(facts.Peer.Program)) +
-               " PID " + std::to_string(facts.Peer.Pid);
+               " (PID " + std::to_string(facts.Peer.Pid) + ")";
     }
   }
   return about.empty() ? port : port + " (" + about + ")";

@@ -75,8 +75,8 @@ void TemperatureDialog::ChildNotify(WindowMessage& msg, UINT id) {
 void TemperatureDialog::Ok(WindowMessage& msg) {
   int64_t min = 0;
   int64_t max = 0;
-  if (!ReadWholeNumberField(Handle, MinTemperatureEdit, "Min", min) ||
-      !ReadWholeNumberField(Handle, MaxTemperatureEdit, "Max", max))
+  if (!ReadWholeNumberField(Handle, MinTemperatureEdit, "Teplota Min", min) ||
+      !ReadWholeNumberField(Handle, MaxTemperatureEdit, "Teplota Max", max))
     return;
   // Whole degrees beyond 32 bits lie outside every model's limits.
   const auto fits = [](int64_t t) { return t >= INT32_MIN && t <= INT32_MAX; };

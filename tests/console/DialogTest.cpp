@@ -410,10 +410,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DialogTest, UserDialogShowsTheTableAndOkUploadsItAsShown) {
   ConverterState state = Resistance(3);
+  state.LinTable.K[6] = std::bit_cast<float>(0xFFC01234u);  // a NaN of sign and payload its own
   state.LinTable.K[7] = 1.5f;
   state.LinTable.K[8] = -INFINITY;
   state.LinTable.K[9] = std::bit_cast<float>(0x7FC00000u);
-  state.MeasureLow = 80.0f;
+  state.MeasureLow = 80.123f;  // shown to two decimals
   state.MeasureHigh = 1e32f;  // its fixed-point text would pass 31 characters
   ASSERT_NO_FATAL_FAILURE(StartConnected(state));
   std::string k7;
@@ -427,7 +428,7 @@ TEST_F(DialogTest, UserDialogShowsTheTableAndOkUploadsItAsShown) {
                },
                [](HWND d) { InjectClick(d, Item(d, IDOK)); }});
   EXPECT_EQ(k7, " 1.500000000E+00");
-  EXPECT_EQ(low, "80.00");
+  EXPECT_EQ(low, "80.12");
   EXPECT_EQ(shown, (std::vector<std::string>{" 1.000000033E+32", "-Inf", "Nan"}));
   EXPECT_EQ(Writes(), (std::vector<int>{49, 50, 52, 51}));
   EXPECT_EQ(Codes(), (std::vector<int>{49, 50, 52, 51, 49, 50, 52, 51}));
@@ -435,7 +436,7 @@ TEST_F(DialogTest, UserDialogShowsTheTableAndOkUploadsItAsShown) {
   LinearizationTable expected = state.LinTable;
   expected.K[1] = 2.5f;
   EXPECT_EQ(FramesOf(52).back(), Frame(52, TableBytes(expected)));
-  EXPECT_EQ(FramesOf(49).back(), Frame(49, FloatBytes(80.0f)));
+  EXPECT_EQ(FramesOf(49).back(), Frame(49, FloatBytes(80.123f)));
   EXPECT_EQ(FramesOf(50).back(), Frame(50, FloatBytes(1e32f)));
   EXPECT_EQ(FramesOf(51).back(), Frame(51, {3}));
 }
@@ -469,7 +470,7 @@ TEST_F(DialogTest, UserDialogWithoutTableHasNoDegreesAndUploadsNothing) {
                },
                [](HWND d) { InjectClick(d, Item(d, IDOK)); },
                [&](HWND box) {
-                 told = FindChildWithText(box, "n: chyb\xED hodnota!") != nullptr;
+                 told = FindChildWithText(box, "Vyberte stupeň polynomu n!"_cp1250) != nullptr;
                  InjectPress(VK_RETURN);
                },
                [](HWND) { InjectPress(VK_ESCAPE); }});
@@ -596,18 +597,24 @@ INSTANTIATE_TEST_SUITE_P(
                          101,
                          MeasureMin + OutsideOf("-3.402823466E+38", "3.402823466E+38")},
         RefusedEntryCase{
-            "TemperatureEmpty", 1, 1, 0, {{103, ""}, {104, "100"}}, 103, "Min" + Missing},
+            "TemperatureEmpty", 1, 1, 0, {{103, ""}, {104, "100"}}, 103, "Teplota Min" + Missing},
         RefusedEntryCase{"TemperatureNotAWholeNumber",
                          1,
                          1,
                          0,
                          {{103, "0"}, {104, "12.5"}},
                          104,
-                         "Max" + NotAWholeNumber},
-        RefusedEntryCase{
-            "UserCoefficientNotANumber", 7, 1, 0, {{107, "x"}}, 107, "k[3]" + NotANumber},
+                         "Teplota Max" + NotAWholeNumber},
+        RefusedEntryCase{"UserCoefficientNotANumber",
+                         7,
+                         1,
+                         0,
+                         {{107, "x"}},
+                         107,
+                         "Koeficient k[3]" + NotANumber},
         RefusedEntryCase{"UserRangeEmpty", 7, 1, 0, {{101, ""}}, 101, "Min odpor" + Missing},
-        RefusedEntryCase{"UserDegreeUnreadAtOpening", 7, 1, 51, {}, 103, "n" + Missing}),
+        RefusedEntryCase{
+            "UserDegreeUnreadAtOpening", 7, 1, 51, {}, 103, "Vyberte stupeň polynomu n!"_cp1250}),
     [](const auto& info) { return info.param.Name; });
 
 }  // namespace

@@ -50,16 +50,10 @@ const std::string Interrupted =
     ": spojen\xED p\xF8"
     "eru\x9A"
     "eno (";
-const std::string NoAnswerTimes =
-    "\xD7 bez odpov\xEC"
-    "di), naposledy \xE8teno v ";
+const std::string NoAnswerTimes = "× bez platné odpovědi), naposledy čteno v "_cp1250;
 const std::string Gone =
-    ": port zmizel, zkou\x9A\xEDm jej znovu otev\xF8\xEDt ka\x9E"
-    "dou sekundu";
-const std::string Resumed =
-    ": p\xF8"
-    "evodn\xEDk je zp\xEC"
-    "t, \xE8ten\xED pokra\xE8uje";
+    ": port není k dispozici (adaptér odpojen?); každou sekundu jej zkouším znovu otevřít"_cp1250;
+const std::string Resumed = ": převodník opět odpovídá, čtení pokračuje"_cp1250;
 const std::string OtherConverter =
     ": na portu je jin\xFD p\xF8"
     "evodn\xEDk (ZAVIX, v\xFDr. \xE8. 777); vyberte port znovu";
@@ -87,8 +81,8 @@ bool Contains(const std::string& text, const std::string& part) {
 class StatusTest : public ConsoleTest {
  protected:
   std::string Status() { return Main().Status->Text(); }
-  // "SIMT (virtuální port na /dev/pts/N)": the simulator is this process, so no program is named.
-  std::string Label() { return "SIMT (virtu\xE1ln\xED port na " + Sim().DevicePath() + ")"; }
+  // "SIMT (virtuální port /dev/pts/N)": the simulator is this process, so no program is named.
+  std::string Label() { return "SIMT (virtuální port "_cp1250 + Sim().DevicePath() + ")"; }
   void Advance(std::uint64_t ms) {
     platform::AdvanceTestClock(ms);
     platform::PumpPending();
@@ -324,13 +318,13 @@ TEST_P(ForbiddenPortTest, SaysPermissionDeniedAndARemedyThatWouldOpenIt) {
   if (geteuid() != 0) {
     std::ifstream comm("/proc/self/comm");
     std::getline(comm, peer);
-    peer = ", " + peer + " PID " + std::to_string(getpid());
+    peer = ", druhý konec "_cp1250 + peer + " (PID " + std::to_string(getpid()) + ")";
   }
   std::string remedy = row.Remedy;
   for (std::size_t at; (at = remedy.find("$G")) != std::string::npos;) remedy.replace(at, 2, group);
   for (std::size_t at; (at = remedy.find("$D")) != std::string::npos;)
     remedy.replace(at, 2, pty.SlavePath());
-  EXPECT_EQ(text, "DENIED (virtuální port na "_cp1250 + pty.SlavePath() + peer +
+  EXPECT_EQ(text, "DENIED (virtuální port "_cp1250 + pty.SlavePath() + peer +
                       "): přístup odepřen"_cp1250 + remedy);
 }
 
@@ -416,7 +410,7 @@ TEST_F(LostPortTest, TheSameConverterBackOnThePortResumesReadingByItself) {
   EXPECT_EQ(Status().rfind(label_ + Gone, 0), 0u) << Status();
   ASSERT_NO_FATAL_FAILURE(Return(210034));
   Advance(1000);
-  const std::string label = "SIMT (virtu\xE1ln\xED port na " + back_.DevicePath() + ")";
+  const std::string label = "SIMT (virtuální port "_cp1250 + back_.DevicePath() + ")";
   EXPECT_EQ(Status().rfind(label + Resumed + ReadAt, 0), 0u) << Status();
   EXPECT_EQ(back_.RequestCodes(), (std::vector<int>{33, 35, 36, 37, 38, 39}))
       << "identify, serial number, then the values";
