@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     return status;
   }
   if (!TheConsole.Options.LogFile.empty() && !FrameLog().Open(TheConsole.Options.LogFile.c_str())) {
-    std::fprintf(stderr, "zavix-config: cannot write the log file '%s'\n",
+    std::fprintf(stderr, "zavix-config: do souboru záznamu '%s' nelze zapisovat\n",
                  TheConsole.Options.LogFile.c_str());
     return 2;
   }
@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   RegisterConsoleResources();
   if (!platform::StartDisplay()) {
     std::fprintf(stderr,
-                 "zavix-config: no display. The console is a desktop program: start it in a "
-                 "graphical session (DISPLAY must name an X server).\n");
+                 "zavix-config: není displej. Konzole je program pro pracovní plochu: spusťte ji "
+                 "v grafickém sezení (DISPLAY musí jmenovat X server).\n");
     return 1;
   }
   TheConsole.Init("ZAVIX Config");

@@ -594,13 +594,14 @@ TEST(CommandLine, OptionsAndTheirErrors) {
        "",
        false},
       {"equals forms", {"--port=SIM1", "--log=x.log"}, -1, "SIM1", "x.log", "", false},
-      {"help", {"--help"}, 0, "", "", "Usage: zavix-config", true},
-      {"help wins over the rest", {"--port", "X", "--help"}, 0, "X", "", "--log FILE", true},
+      {"help", {"--help"}, 0, "", "", "Použití: zavix-config", true},
+      {"help wins over the rest", {"--port", "X", "--help"}, 0, "X", "", "--log SOUBOR", true},
+      {"help names a virtual port", {"--help"}, 0, "", "", "virtuální port jako SIM1", true},
       {"version", {"--version"}, 0, "", "", "zavix-config ", true},
-      {"unknown", {"--bogus"}, 2, "", "", "unknown option '--bogus'", false},
-      {"a bare word", {"ttyUSB0"}, 2, "", "", "unknown option 'ttyUSB0'", false},
-      {"port without value", {"--port"}, 2, "", "", "--port needs a value", false},
-      {"empty log", {"--log="}, 2, "", "", "--log needs a value", false},
+      {"unknown", {"--bogus"}, 2, "", "", "neznámá volba '--bogus'", false},
+      {"a bare word", {"ttyUSB0"}, 2, "", "", "neznámá volba 'ttyUSB0'", false},
+      {"port without value", {"--port"}, 2, "", "", "--port potřebuje hodnotu", false},
+      {"empty log", {"--log="}, 2, "", "", "--log potřebuje neprázdnou hodnotu", false},
   };
   for (const Row& row : rows) {
     std::vector<const char*> argv = {"zavix-config"};
@@ -615,6 +616,8 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     EXPECT_EQ(options.LogFile, row.log) << row.name;
     EXPECT_TRUE(Contains(out, row.output)) << row.name << ": " << out;
     EXPECT_EQ(toStdout, row.toStdout) << row.name;
+    // No example names a terminal that is no port name (only listed ports open).
+    EXPECT_FALSE(Contains(out, "pts/")) << row.name << ": " << out;
   }
 }
 
