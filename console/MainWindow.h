@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/CommandLine.h"
@@ -122,6 +123,7 @@ class MainWindow : public Window {
   bool LiveFailing = false;  // the value fields are greyed
   bool PickedByChange = false;
   bool SingleInput = false;  // the converter's wiring fits one input: its mode boxes stay off
+  std::optional<uint8_t> InputWiring;  // the connected converter's, when it was read
 
   // Init: the window with its title, every control object, the brush, the link and the
   // catalogue; the windows appear when the Application creates the main window.

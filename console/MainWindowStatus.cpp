@@ -254,6 +254,7 @@ void MainWindow::ClearConverterFields() {
   HeldValue1 = 0.0f;
   HeldValue2 = 0.0f;
   HaveSerial = false;
+  InputWiring.reset();
   EnableConverterControls(false);
 }
 

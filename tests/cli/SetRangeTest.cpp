@@ -135,6 +135,21 @@ TEST_F(RangeTest, ASensorRangeNeedsAResistanceInput) {
   EXPECT_TRUE(Writes("CLIA").empty());
 }
 
+// The range the temperature dialog refuses for the input, refused here too: a Pt 1000 needs
+// 185 to 3905 ohms, which a 400-ohm input cannot measure.
+TEST_F(RangeTest, ASensorRangeBeyondTheInputsOhmsIsRefused) {
+  StartSimulator("CLIA", {"--wiring", "2"});
+  ClearLog("CLIA");
+  const RunResult r =
+      Zavix({"range", "CLIA", "--sensor", "Pt 1000 (3850)", "--min", "-200", "--max", "850"});
+  EXPECT_EQ(r.Status, 6) << r.Err;
+  EXPECT_NE(r.Err.find("needs 185.20 to 3904.81 ohms; this converter's input (400 ohms, wiring 2) "
+                       "cannot measure them; nothing written"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_TRUE(Writes("CLIA").empty());
+}
+
 TEST_F(RangeTest, ALinearRangeWritesWhatTheRangeDialogWrites) {
   StartSimulator("CLIA", {"--format", "2"});
   ClearLog("CLIA");

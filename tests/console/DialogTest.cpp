@@ -3,11 +3,13 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "conversions/NumberText.h"
 #include "conversions/SensorCatalogue.h"
 #include "conversions/SensorModel.h"
 #include "framework/ComboBox.h"
@@ -339,6 +341,66 @@ INSTANTIATE_TEST_SUITE_P(Ranges, TemperatureRangeTest,
                                            BadRangeCase{"BelowTheModel", "-201", "100"},
                                            BadRangeCase{"AboveTheModel", "0", "851"}),
                          [](const auto& info) { return info.param.Name; });
+
+// A range within the model's limits whose resistances the converter's input cannot measure
+// (a Pt 1000 on a 400-ohm input) is refused with the ohms and the input named; the same range on
+// a 4000-ohm input goes.
+struct InputRangeCase {
+  const char* Name;
+  friend void PrintTo(const InputRangeCase& c, std::ostream* os) { *os << c.Name; }
+  uint8_t Wiring;
+  int SensorIndex;
+  int32_t Min, Max;
+  bool Refused;
+};
+
+class TemperatureInputRangeTest : public DialogTest,
+                                  public ::testing::WithParamInterface<InputRangeCase> {};
+
+TEST_P(TemperatureInputRangeTest, ResistancesTheInputCannotMeasureAreRefused) {
+  const InputRangeCase& c = GetParam();
+  SensorCatalogue catalogue;
+  const SensorModel* model = catalogue.At(c.SensorIndex);
+  ConverterState state = Resistance(0);
+  state.InputWiring = c.Wiring;
+  ASSERT_NO_FATAL_FAILURE(StartConnected(state));
+  const std::string expected = "Odpory " + FixedText(2, model->ResistanceAt(c.Min)) +
+                               " až "_cp1250 + FixedText(2, model->ResistanceAt(c.Max)) +
+                               " Ohm jsou mimo rozsah vstupu " + InputWiringName(c.Wiring) + "!";
+  std::string caption;
+  bool told = false;
+  std::vector<std::function<void(HWND)>> steps = {
+      [&](HWND d) {
+        InjectTyping(Item(d, 103), std::to_string(c.Min));
+        InjectTyping(Item(d, 104), std::to_string(c.Max));
+      },
+      [](HWND d) { InjectClick(d, Item(d, IDOK)); }};
+  if (c.Refused) {
+    steps.push_back([&](HWND box) {
+      caption = Text(box);
+      told = FindChildWithText(box, expected) != nullptr;
+      InjectPress(VK_RETURN);
+    });
+    steps.push_back([](HWND) { InjectPress(VK_ESCAPE); });
+  }
+  OpenWith(c.SensorIndex, steps);
+  if (c.Refused) {
+    EXPECT_EQ(caption, model->ModelName);
+    EXPECT_TRUE(told) << "no message " << expected;
+    EXPECT_TRUE(Writes().empty());
+  } else {
+    EXPECT_EQ(Writes(), (std::vector<int>{49, 50, 52, 51}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, TemperatureInputRangeTest,
+    ::testing::Values(InputRangeCase{"Pt1000On400Ohms", 2, 4, -200, 850, true},
+                      InputRangeCase{"Pt1000UpperEndOn400Ohms", 0, 4, 0, 100, true},
+                      InputRangeCase{"Pt1000On4000Ohms", 3, 4, -200, 850, false},
+                      InputRangeCase{"Pt100WholeRangeOn400Ohms", 2, 1, -200, 850, false},
+                      InputRangeCase{"Ni1000On4000Ohms", 1, 5, -60, 250, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(DialogTest, ResetRestoresOneLimitInItsOwnEditAndSendsNothing) {
   ASSERT_NO_FATAL_FAILURE(StartConnected(Resistance(0)));
