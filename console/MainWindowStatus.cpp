@@ -173,6 +173,8 @@ void MainWindow::ConnectTo(const std::string& port) {
     ShowStatus(ChoosePortText);
     return;
   }
+  // The facts and the open look for holders in one pass over the processes.
+  HolderScanScope scan;
   const PortFacts facts = DescribePort(port.c_str(), true);
   PortLabel = LabelOf(port, facts);
   if (!Link->Open(port.c_str())) {
