@@ -28,6 +28,10 @@ struct LiveReading;
 struct RelayReading;
 
 // Control ids the main window acts on.
+// The window's outer size in units, the status bar below it adding its own height.
+inline constexpr int MainWindowWidth = 725;
+inline constexpr int MainWindowHeight = 552;
+
 inline constexpr UINT PortSelectorId = 101;
 inline constexpr UINT RangeButtonId = 105;
 inline constexpr UINT FilterBoxId = 106;

@@ -4,10 +4,13 @@
 
 #include "console/CommandLine.h"
 #include "console/ConsoleApplication.h"
+#include "console/MainWindow.h"
+#include "console/StatusBar.h"
 #include "framework/WindowObject.h"
 #include "link/FrameLog.h"
 #include "platform/Windows.h"
 #include "platform/ui/DisplayBackend.h"
+#include "platform/ui/DisplayScale.h"
 #include "resources/ConsoleResources.h"
 
 namespace {
@@ -33,6 +36,8 @@ int main(int argc, char** argv) {
   StartFramework();
   InitCommonControls();
   RegisterConsoleResources();
+  // On a dense screen the window is drawn larger only as far as it still fits the screen.
+  platform::SetLargestWindowSize({MainWindowWidth, MainWindowHeight + StatusBar::Height});
   if (!platform::StartDisplay()) {
     std::fprintf(stderr,
                  "zavix-config: není displej. Konzole je program pro pracovní plochu: spusťte ji "
