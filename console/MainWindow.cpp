@@ -241,6 +241,9 @@ void MainWindow::ChildNotify(WindowMessage& msg, UINT id) {
     case Relay2WriteId:
       WriteRelaySettings(2);
       break;
+    case StatusBar::Id:
+      if (code == STN_CLICKED) ShowWholeStatus();
+      break;
     default:
       DefaultChildNotify(msg);
   }

@@ -149,6 +149,8 @@ class MainWindow : public Window {
   // ---- the status bar, the port list and the live reading's failures ----
   void ShowStatus(const std::string& text);
   void ShowConnected(const char* state);
+  // The whole status text in a message box, for a text longer than the bar.
+  void ShowWholeStatus();
   // facts: what was known of the port before the open failed.
   void ReportOpenFailure(const std::string& port, DWORD error, const PortFacts& facts);
   void ClearConverterFields();

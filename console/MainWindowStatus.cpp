@@ -158,6 +158,14 @@ void MainWindow::ShowConnected(const char* state) {
   ShowStatus(text);
 }
 
+void MainWindow::ShowWholeStatus() {
+  const std::string text = Status->Text();
+  if (text.empty()) return;
+  char title[64] = {};
+  GetWindowTextA(Handle, title, sizeof title);
+  MessageBoxA(Handle, text.c_str(), title, MB_OK | MB_ICONINFORMATION);
+}
+
 void MainWindow::Connect() {
   ConnectTo(PortSelector->SelectedName());
 }

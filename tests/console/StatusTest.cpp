@@ -178,36 +178,43 @@ TEST_F(StatusTest, AConnectionNamesPortFamilyFirmwareAndSerialAndEnablesTheWrite
   ASSERT_NO_FATAL_FAILURE(StartConnected());
   EXPECT_EQ(Status(), Label() + Connected);
   EXPECT_EQ(EnabledWriteControls(), 21);
-  // The bar takes no focus: a click on it leaves the focus where it was.
+  // The bar takes no focus: a click on it shows its text, and once that is closed the focus is
+  // where it was.
   SetFocus(Main().FilterBox->Handle);
-  Click(Main().Status->Handle);
+  WithModal([&] { Click(Main().Status->Handle); }, {[](HWND) { InjectPress(VK_RETURN); }});
   EXPECT_EQ(GetFocus(), Main().FilterBox->Handle);
 }
 
 // A fake sysfs in which the simulator's terminal sits under a USB adapter, as a USB-serial
-// driver files its port: device, interface, tty.
+// driver files its port: device, interface, tty. The device map reads it while this lives.
+class FakeUsbAdapter {
+ public:
+  FakeUsbAdapter(const std::string& folder, const std::string& devicePath,
+                 const std::string& manufacturer, const std::string& product) {
+    namespace fs = std::filesystem;
+    const std::string sys = folder + "/sys";
+    const std::string usb = sys + "/devices/pci0000:00/usb1/1-2";
+    const std::string tty = usb + "/1-2:1.0/ttyUSB0";
+    fs::create_directories(tty);
+    for (const auto& [file, text] : {std::pair<std::string, std::string>{"idVendor", "0403"},
+                                     {"idProduct", "6001"},
+                                     {"manufacturer", manufacturer},
+                                     {"product", product},
+                                     {"serial", "A10K3"}}) {
+      std::ofstream(usb + "/" + file) << text << "\n";
+    }
+    std::string entry = devicePath.substr(5);
+    std::replace(entry.begin(), entry.end(), '/', '!');
+    fs::create_directories(sys + "/class/tty/" + entry);
+    fs::create_directory_symlink(tty, sys + "/class/tty/" + entry + "/device");
+    platform::SetSerialDeviceMapRoots(sys + "/class/tty", "");
+  }
+  ~FakeUsbAdapter() { platform::SetSerialDeviceMapRoots("", ""); }
+};
+
 TEST_F(StatusTest, AnAdapterBehindThePortIsNamedByProductMakerAndSerialNumber) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  namespace fs = std::filesystem;
-  const std::string sys = RuntimeDirectory + "/sys";
-  const std::string usb = sys + "/devices/pci0000:00/usb1/1-2";
-  const std::string tty = usb + "/1-2:1.0/ttyUSB0";
-  fs::create_directories(tty);
-  for (const auto& [file, text] : {std::pair<std::string, std::string>{"idVendor", "0403"},
-                                   {"idProduct", "6001"},
-                                   {"manufacturer", "FTDI"},
-                                   {"product", "FT232R USB UART"},
-                                   {"serial", "A10K3"}}) {
-    std::ofstream(usb + "/" + file) << text << "\n";
-  }
-  std::string entry = Sim().DevicePath().substr(5);
-  std::replace(entry.begin(), entry.end(), '/', '!');
-  fs::create_directories(sys + "/class/tty/" + entry);
-  fs::create_directory_symlink(tty, sys + "/class/tty/" + entry + "/device");
-  struct Roots {
-    explicit Roots(const std::string& tty) { platform::SetSerialDeviceMapRoots(tty, ""); }
-    ~Roots() { platform::SetSerialDeviceMapRoots("", ""); }
-  } roots(sys + "/class/tty");
+  FakeUsbAdapter adapter(RuntimeDirectory, Sim().DevicePath(), "FTDI", "FT232R USB UART");
   ASSERT_NO_FATAL_FAILURE(ConnectToSimulator());
   EXPECT_EQ(Status(), "SIMT (FT232R USB UART, FTDI, s\xE9riov\xE9 \xE8\xEDslo A10K3)" + Connected);
 }
@@ -342,6 +349,38 @@ INSTANTIATE_TEST_SUITE_P(
                       "; číst i zapisovat jej smí jen root ($D root:$G, práva 0620); skupinu nebo "
                       "práva uzlu může změnit správce"_cp1250}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// The bar cuts a long text at its right edge (an adapter describes itself at length); a click on
+// it shows the whole text.
+TEST_F(StatusTest, AClickOnTheBarShowsItsWholeText) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  FakeUsbAdapter adapter(RuntimeDirectory, Sim().DevicePath(), "Prolific Technology Inc.",
+                         "USB-Serial Controller with galvanic isolation, RS-232/RS-485");
+  ASSERT_NO_FATAL_FAILURE(ConnectToSimulator());
+  const std::string status = Status();
+  ASSERT_NE(status.find(Connected), std::string::npos) << status;
+  // Wider than the bar: its end is not on the screen.
+  HDC dc = GetDC(Main().Status->Handle);
+  HGDIOBJ font = SelectObject(
+      dc, reinterpret_cast<HGDIOBJ>(SendMessageA(Main().Status->Handle, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, status.c_str(), static_cast<int>(status.size()), &extent);
+  SelectObject(dc, font);
+  ReleaseDC(Main().Status->Handle, dc);
+  RECT bar{};
+  GetClientRect(Main().Status->Handle, &bar);
+  EXPECT_GT(extent.cx, bar.right) << "a text the bar shows whole anyway";
+
+  bool whole = false;
+  std::string caption;
+  WithModal([&] { Click(Main().Status->Handle); }, {[&](HWND box) {
+              whole = FindChildWithText(box, status) != nullptr;
+              caption = Text(box);
+              InjectPress(VK_RETURN);
+            }});
+  EXPECT_TRUE(whole) << "the message box does not hold the whole text";
+  EXPECT_EQ(caption, "ZAVIX Config");
+}
 
 TEST_F(StatusTest, LiveReadingTellsTheLastGoodReadThenTheFailedTicksGreyed) {
   ASSERT_NO_FATAL_FAILURE(StartConnected());
