@@ -98,8 +98,12 @@ std::string LabelOf(const std::string& port, const PortFacts& facts) {
 // What would let this user open the node, in the words of the status bar.
 std::string AccessRemedyText(const PortFacts& facts) {
   const std::string group = Printable(facts.Group);
+  const std::string node = Printable(facts.Device) + " " + Printable(facts.Owner) + ":" + group +
+                           ModeWordText + ModeText(facts.Mode);
+  std::string text;
   switch (RemedyFor(facts)) {
     case AccessRemedy::None:
+    case AccessRemedy::Unknown:
       return {};
     case AccessRemedy::NewLogin: {
       char buffer[160];
@@ -108,20 +112,15 @@ std::string AccessRemedyText(const PortFacts& facts) {
     }
     case AccessRemedy::JoinGroup:
       return AddToGroupText + group + " (sudo usermod -aG " + group + " $USER)" + LoginAgainText;
-    case AccessRemedy::ChangeNode:
+    case AccessRemedy::OwnerOnly:
+      text = OnlyOwnerText + Printable(facts.Owner) + " (" + node + ")";
       break;
-  }
-  if (facts.Owner.empty()) return {};
-  const std::string node = Printable(facts.Device) + " " + Printable(facts.Owner) + ":" + group +
-                           ModeWordText + ModeText(facts.Mode);
-  std::string text;
-  if (GroupMayReadWrite(facts)) {
-    // Refused although its group may: something beyond owner and mode closes it.
-    text = "; " + node;
-  } else if ((facts.Mode & 0600) == 0600 && facts.Owner != "root") {
-    text = OnlyOwnerText + Printable(facts.Owner) + " (" + node + ")";
-  } else {
-    text = OnlyRootText + std::string(" (") + node + ")";
+    case AccessRemedy::RootOnly:
+      text = OnlyRootText + std::string(" (") + node + ")";
+      break;
+    case AccessRemedy::NotByMode:
+      text = "; " + node;
+      break;
   }
   return text + (facts.Usb ? UdevRuleText : AdministratorText);
 }

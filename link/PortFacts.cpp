@@ -22,18 +22,17 @@ OpenFailure ClassifyOpenFailure(DWORD error) {
   }
 }
 
-bool GroupMayReadWrite(const PortFacts& facts) {
-  return (facts.Mode & 060) == 060;
-}
-
 AccessRemedy RemedyFor(const PortFacts& facts) {
   if (!facts.Exists || facts.MayOpen) return AccessRemedy::None;
+  if (facts.Owner.empty() || facts.Group.empty()) return AccessRemedy::Unknown;
   // A group that may not read and write is no way in; nor is one this login has already, since it
   // was refused all the same.
-  if (facts.Group.empty() || !GroupMayReadWrite(facts) || facts.GroupActive) {
-    return AccessRemedy::ChangeNode;
+  if ((facts.Mode & 060) == 060) {
+    if (facts.GroupActive) return AccessRemedy::NotByMode;
+    return facts.GroupListed ? AccessRemedy::NewLogin : AccessRemedy::JoinGroup;
   }
-  return facts.GroupListed ? AccessRemedy::NewLogin : AccessRemedy::JoinGroup;
+  const bool ownerMay = (facts.Mode & 0600) == 0600 && facts.Owner != "root";
+  return ownerMay ? AccessRemedy::OwnerOnly : AccessRemedy::RootOnly;
 }
 
 std::string ModeText(unsigned mode) {

@@ -30,14 +30,15 @@ enum class AccessRemedy {
               // login started before that
   JoinGroup,  // the node's group may read and write it: membership is the way
   // No group this user could join opens it: the node's owner, group or mode must change (for a
-  // USB adapter, a udev rule).
-  ChangeNode,
+  // USB adapter, a udev rule). Who may read and write it now:
+  OwnerOnly,  // its owner, a user other than root
+  RootOnly,   // root alone
+  // Its group may, and this login has that group: something beyond owner and mode refuses it.
+  NotByMode,
+  Unknown,  // the node could not be looked at
 };
 
 AccessRemedy RemedyFor(const PortFacts& facts);
-
-// Whether the node's group may both read and write it.
-bool GroupMayReadWrite(const PortFacts& facts);
 
 // The node's permission bits as chmod writes them ("0600").
 std::string ModeText(unsigned mode);
