@@ -167,7 +167,8 @@ TEST_F(RangeTest, TheModelsLimitsRefuseARangeAndNothingIsSent) {
 }
 
 TEST_F(RangeTest, ShortSensorNamesNameTheCataloguesModels) {
-  StartSimulator("CLIA", {"--lin-degree", "0"});
+  // A 4000-ohm input, which measures the 1000-ohm models too.
+  StartSimulator("CLIA", {"--lin-degree", "0", "--wiring", "3"});
   const SensorCatalogue catalogue;
   for (auto [name, position] : {std::pair{"pt100", 1}, {"NI1000-6180", 6}, {"ni 100 (5000)", 2}}) {
     ClearLog("CLIA");
