@@ -14,6 +14,7 @@
 #include "link/DeviceLink.h"
 #include "link/SettingWrites.h"
 #include "resources/ConsoleResources.h"
+#include "text/Cp1250Literal.h"
 
 UserLinearizationDialog::UserLinearizationDialog(WindowObject* parent, DeviceLink* link)
     : GreyDialog(parent, MAKEINTRESOURCEA(UserLinearizationDialogTemplateId)) {
@@ -56,10 +57,10 @@ void UserLinearizationDialog::Ok(WindowMessage& msg) {
       !ReadFloatField(Handle, MeasureHighEdit, "Max odpor", measureHigh))
     return;
   int degreeIndex = 0;
-  if (!ReadSelection(Handle, DegreeBox, "n", degreeIndex)) return;
+  if (!ReadSelection(Handle, DegreeBox, "stupeň polynomu n"_cp1250, degreeIndex)) return;
   LinearizationTable table;
   for (int i = 0; i < CoefficientCount; ++i) {
-    const std::string name = "k[" + std::to_string(i) + "]";
+    const std::string name = "Koeficient k[" + std::to_string(i) + "]";
     if (!ReadFloatField(Handle, CoefficientEdits[i], name.c_str(), table.K[i])) return;
   }
   upload.MeasureLow = measureLow;
