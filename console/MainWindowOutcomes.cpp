@@ -51,12 +51,17 @@ bool MainWindow::DisplayFormatReady() {
   if (FormatKnown) return true;
   uint8_t format = 0;
   if (Link->ReadDisplayFormat(format)) {
-    FormatKnown = true;
     FormatBox->SetSelIndex(format <= 2 ? format : -1);
-    if (format == CurrentFormat) return true;
+    if (format == CurrentFormat) {
+      FormatKnown = true;
+      ShowConnected("připojeno"_cp1250);
+      return true;
+    }
     // The converter holds another format than the values on screen were shown in: they are
-    // read again in it, and the user looks at them before anything is written.
+    // read again in it (held values of an unknown scale are not rescaled), and the user looks
+    // at them before anything is written.
     ApplyDisplayFormat(format);
+    FormatKnown = true;
     ShowStatus(PortLabel + ": " + "formát zobrazení přečten znovu, hodnoty načteny v něm"_cp1250);
     return false;
   }
