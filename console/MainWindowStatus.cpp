@@ -336,8 +336,9 @@ void MainWindow::TryReconnect() {
   // guard, so a late reply of the first request cannot answer the second).
   const bool haveSerial = identity != nullptr &&
                           (Link->ReadSerialNumber(serial) || Link->ReadSerialNumber(serial));
-  if (identity == nullptr || (!haveSerial && family == ConnectedFamily)) {
-    // Nothing tells who is there: the port is tried again next time.
+  if (identity == nullptr || (!haveSerial && HaveSerial && family == ConnectedFamily)) {
+    // Nothing tells who is there: the port is tried again next time. (A converter whose
+    // serial number was never read cannot be told by it: its family must do.)
     Link->Close();
     ShowStatus(PortLabel + ": " + BackNoAnswerText + RetryText);
     return;
