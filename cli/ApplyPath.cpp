@@ -41,8 +41,25 @@ int WriteAndVerify(Session& s, const ConverterSettings& changes, int format, std
     const std::string what = DocumentPath(code);
     ConverterSettings echo;
     if (!WriteSetting(s.Link, changes, code, &echo)) {
-      Say(s.Port, "the converter refused the write of " + what + " (or did not answer it)");
-      return ExitWriteRefused;
+      if (s.Link.LastFailure() == LinkFailure::Negative) {
+        Say(s.Port, "the converter refused the write of " + what);
+        return ExitWriteRefused;
+      }
+      // No answer, or a broken one: the converter may have taken the value (its reply came
+      // late) or not. What it holds now tells; the values after it (counts taken at a new
+      // display format) go out only when it holds what was written.
+      ConverterSettings back;
+      if (!ReadSetting(s.Link, code, back)) {
+        Say(s.Port, what + ": no answer to the write, and it cannot be read back");
+        return ExitWriteRefused;
+      }
+      if (!SameSetting(back, changes, code)) {
+        Say(s.Port, what + ": no answer to the write; the converter holds " +
+                        SettingText(back, code, format));
+        return ExitWriteRefused;
+      }
+      ++done;
+      continue;
     }
     if ((code == CommandCode::Relay1 || code == CommandCode::Relay2) &&
         !SameSetting(echo, changes, code)) {

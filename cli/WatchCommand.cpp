@@ -99,10 +99,12 @@ int WatchPort(const std::string& port, double interval, long count, CsvFile& csv
   const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(interval));
   auto next = std::chrono::steady_clock::now();
+  int first = 0;  // a value that gets no answer does not keep the ones after it from their turn
   while (!Stopping.load() && (count <= 0 || reads < count)) {
     const auto when = std::chrono::system_clock::now();
     std::vector<CommandCode> missing;
-    const LiveReading r = ReadLiveValues(s.Link, &missing);
+    const LiveRound r = ReadLiveValues(s.Link, &missing, first);
+    first = r.NextFirst;
     ++reads;
     const std::optional<std::uint32_t>* words[4] = {&r.Input1Raw, &r.Input2Raw, &r.Value1,
                                                     &r.Value2};

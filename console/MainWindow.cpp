@@ -198,18 +198,21 @@ void MainWindow::ChildNotify(WindowMessage& msg, UINT id) {
       OpenRangeDialog();
       break;
     case FilterBoxId:
-      if (selectionChanged) Link->WriteFilter(static_cast<uint16_t>(FilterBox->GetSelIndex()));
+      if (selectionChanged)
+        ReportWrite("Filtr", Link->WriteFilter(static_cast<uint16_t>(FilterBox->GetSelIndex())));
       break;
     case MeasureModeBoxId:
       if (selectionChanged)
-        Link->WriteMeasureMode(static_cast<uint8_t>(MeasureModeBox->GetSelIndex()));
+        ReportWrite("Režim měření"_cp1250,
+                    Link->WriteMeasureMode(static_cast<uint8_t>(MeasureModeBox->GetSelIndex())));
       break;
     case FormatBoxId:
       if (selectionChanged) ChangeDisplayFormat();
       break;
     case DisplayModeBoxId:
       if (selectionChanged)
-        Link->WriteDisplayMode(static_cast<uint8_t>(DisplayModeBox->GetSelIndex()));
+        ReportWrite("Režim zobrazení"_cp1250,
+                    Link->WriteDisplayMode(static_cast<uint8_t>(DisplayModeBox->GetSelIndex())));
       break;
     case ReadMemoryButtonId:
       ReadMemory();
@@ -218,7 +221,8 @@ void MainWindow::ChildNotify(WindowMessage& msg, UINT id) {
       ResetMemory();
       break;
     case ParametersCheckId:
-      Link->WriteParamLock(static_cast<uint8_t>(1 - ParametersCheck->GetCheck()));
+      ReportWrite("Parametry",
+                  Link->WriteParamLock(static_cast<uint8_t>(1 - ParametersCheck->GetCheck())));
       break;
     case ReadCheckId:
       SwitchReadTimer();

@@ -25,6 +25,7 @@ struct RelaySettings;
 struct WiringReading;
 struct MemoryReading;
 struct LiveReading;
+struct LiveRound;
 struct RelayReading;
 
 // Control ids the main window acts on.
@@ -128,6 +129,13 @@ class MainWindow : public Window {
   bool PickedByChange = false;
   bool SingleInput = false;  // the converter's wiring fits one input: its mode boxes stay off
   std::optional<uint8_t> InputWiring;  // the connected converter's, when it was read
+  // The converter's display format is known: false after a format write or read that failed
+  // without a refusal (the converter may hold either format), until it has been read again.
+  bool FormatKnown = true;
+  // The value fields (FaultBits' bits) whose last read failed: drawn grey.
+  uint32_t StaleBits = 0;
+  // The live value the next tick starts with: the one after a value that got no answer.
+  int LiveFirst = 0;
 
   // Init: the window with its title, every control object, the brush, the link and the
   // catalogue; the windows appear when the Application creates the main window.
@@ -165,21 +173,38 @@ class MainWindow : public Window {
   void SelectPortInList(const std::string& port);
 
   // ---- live values ----
-  // True when every value was read.
-  bool ReadInternalValues();
-  void ShowInternalValues(const LiveReading& reading);
+  LiveRound ReadInternalValues();
+  // emptyFailed: a value whose read failed is emptied (a read-all), else it keeps its text.
+  void ShowInternalValues(const LiveRound& reading, bool emptyFailed = false);
   void ShowInputValue(uint32_t bit, ValueField* field, uint32_t raw);
   void ShowComputedValue(uint32_t bit, ValueField* field, uint32_t raw);
   void ColourValueField(WindowMessage& msg);
   void SwitchReadTimer();
   void ChangeDisplayFormat();
+  // The format the converter holds now takes effect: the held values rescaled (when the old
+  // format was known and the values are linearized), the memory and the relays read again.
+  void ApplyDisplayFormat(uint8_t format);
+
+  // ---- what a write did, and the display format when it is not known ----
+  // The bar tells the write's outcome: written, refused, or not confirmed (no answer).
+  void ReportWrite(const char* name, bool written);
+  // The format unknown: the box shows none, the bar says so.
+  void LoseDisplayFormat();
+  static const char* FormatUnknownText();
+  // The format is read again when it is not known; true when it is known and unchanged, so an
+  // entry that depends on it can be taken. Otherwise a message box says why nothing is done.
+  bool DisplayFormatReady();
+  // The bar's text for a live reading in which the converter answered but not every value
+  // was read: which values it refused, which got no answer.
+  std::string LiveGapsText(const LiveRound& reading) const;
 
   // ---- memory and relays ----
   void ReadMemory();
-  void ShowMemory(const MemoryReading& reading);
+  void ShowMemory(const MemoryReading& reading, bool emptyFailed = false);
   void ResetMemory();
-  void ReadRelays();
-  void ShowRelays(const RelayReading& reading);
+  void ReadRelays(bool emptyFailed = false);
+  void ShowRelays(const RelayReading& reading, bool emptyFailed = false);
+  void ClearRelay(int relay);
   void ShowRelay(int relay, const RelaySettings& settings);
   void WriteRelaySettings(int relay);
 
@@ -188,6 +213,8 @@ class MainWindow : public Window {
 
   // The fault bits a control reacts to when it is drawn (0 for every other control).
   uint32_t FaultMaskOf(HWND control) const;
+  // The one bit of StaleBits a value field stands for (0 for every other control).
+  uint32_t FieldBitOf(HWND control) const;
 
  private:
   void CreateControls();

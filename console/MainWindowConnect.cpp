@@ -24,25 +24,62 @@ constexpr const char* UserLinearizationText = "Uživatelský"_cp1250;
 
 // The reads come from the shared read-all, in its order; the fields are filled from them as the
 // console has always filled them, the display format first taking effect for the groups after it.
+// A field whose read failed is emptied: what it showed came from before, maybe from another
+// converter.
 void MainWindow::ReadAll() {
-  const ConverterReading reading = ReadConverter(*Link);
-  if (reading.FirmwareVersion) FirmwareField->ShowVersion(*reading.FirmwareVersion);
+  ConverterReading reading = ReadConverter(*Link);
+  if (reading.FirmwareVersion) {
+    FirmwareField->ShowVersion(*reading.FirmwareVersion);
+  } else {
+    FirmwareField->Clear();
+  }
   if (reading.SerialNumber) {
     SerialNumberField->SetInteger(*reading.SerialNumber);
     // Kept to know the converter again when its port comes back.
     ConnectedSerial = *reading.SerialNumber;
     HaveSerial = true;
+  } else {
+    SerialNumberField->Clear();
   }
-  if (reading.InputWiring) ApplyInputWiring(*reading.InputWiring, reading.Wiring);
-  if (reading.OutputConfig) OutputsField->ShowOutputConfig(*reading.OutputConfig);
+  if (reading.InputWiring) {
+    ApplyInputWiring(*reading.InputWiring, reading.Wiring);
+  } else {
+    InputsField->Clear();
+    SensorTypeBox->ClearList();
+    MeasureModeBox->SetSelIndex(-1);
+    DisplayModeBox->SetSelIndex(-1);
+  }
+  if (reading.OutputConfig) {
+    OutputsField->ShowOutputConfig(*reading.OutputConfig);
+  } else {
+    OutputsField->Clear();
+  }
   // A value above 30 matches no item and leaves the box without a selection.
-  if (reading.Filter) FilterBox->SetSelIndex(*reading.Filter <= 30 ? *reading.Filter : -1);
+  FilterBox->SetSelIndex(reading.Filter && *reading.Filter <= 30 ? *reading.Filter : -1);
+  // The counts of the groups below are shown in the format: without it, it is asked once more
+  // (the reply of the first request, were it late, is gone by then).
+  std::uint8_t format = 0;
+  if (!reading.DisplayFormat && Link->ReadDisplayFormat(format)) reading.DisplayFormat = format;
+  FormatKnown = reading.DisplayFormat.has_value();
   if (reading.DisplayFormat) CurrentFormat = *reading.DisplayFormat;
-  FormatBox->SetSelIndex(CurrentFormat <= 2 ? CurrentFormat : -1);
-  if (reading.ParamLock) ParametersCheck->SetCheck(1 - *reading.ParamLock);
-  ShowMemory(reading.Memory);
-  ShowInternalValues(reading.Live);
-  ShowRelays(reading.Relays);
+  FormatBox->SetSelIndex(FormatKnown && CurrentFormat <= 2 ? CurrentFormat : -1);
+  if (reading.ParamLock) {
+    ParametersCheck->SetCheck(1 - *reading.ParamLock);
+  } else {
+    ParametersCheck->SetCheck(0);
+  }
+  if (FormatKnown) {
+    ShowMemory(reading.Memory, true);
+    ShowRelays(reading.Relays, true);
+  } else {
+    // Counts on an unknown scale would be taken for values they are not.
+    ShowMemory({}, true);
+    ShowRelays({}, true);
+  }
+  LiveFirst = 0;
+  LiveRound live;
+  static_cast<LiveReading&>(live) = reading.Live;
+  ShowInternalValues(live, true);
 }
 
 void MainWindow::ApplyInputWiring(uint8_t code, const WiringReading& reading) {

@@ -33,27 +33,70 @@ void MainWindow::ShowCounts(ValueField* field, int16_t counts) {
 }
 
 void MainWindow::ReadMemory() {
+  // Counts are shown in the display format: without it they would show on a wrong scale.
+  if (!DisplayFormatReady()) return;
   ShowMemory(ReadMemoryValues(*Link));
 }
 
-void MainWindow::ShowMemory(const MemoryReading& reading) {
-  if (reading.Min) ShowCounts(MinimumField, *reading.Min);
-  if (reading.Max) ShowCounts(MaximumField, *reading.Max);
+void MainWindow::ShowMemory(const MemoryReading& reading, bool emptyFailed) {
+  if (reading.Min) {
+    ShowCounts(MinimumField, *reading.Min);
+  } else if (emptyFailed) {
+    MinimumField->Clear();
+  }
+  if (reading.Max) {
+    ShowCounts(MaximumField, *reading.Max);
+  } else if (emptyFailed) {
+    MaximumField->Clear();
+  }
 }
 
 void MainWindow::ResetMemory() {
+  if (!DisplayFormatReady()) return;
   int16_t value = 0;
-  if (Link->ResetMemoryMin(value)) ShowCounts(MinimumField, value);
-  if (Link->ResetMemoryMax(value)) ShowCounts(MaximumField, value);
+  const bool min = Link->ResetMemoryMin(value);
+  if (min) ShowCounts(MinimumField, value);
+  const LinkFailure minFailure = Link->LastFailure();
+  const bool max = Link->ResetMemoryMax(value);
+  if (max) ShowCounts(MaximumField, value);
+  if (min && max) {
+    ShowStatus(PortLabel + ": " + "paměť vynulována"_cp1250);
+    return;
+  }
+  // The first reset that failed tells; a refusal of either is a refusal.
+  if (!min && minFailure == LinkFailure::Negative) {
+    ShowStatus(PortLabel + ": " + "převodník zápis odmítl: "_cp1250 + "Nulovat");
+    return;
+  }
+  ReportWrite("Nulovat", false);
 }
 
-void MainWindow::ReadRelays() {
-  ShowRelays(ReadRelayValues(*Link));
+void MainWindow::ReadRelays(bool emptyFailed) {
+  ShowRelays(ReadRelayValues(*Link), emptyFailed);
 }
 
-void MainWindow::ShowRelays(const RelayReading& reading) {
-  if (reading.Relay1) ShowRelay(1, *reading.Relay1);
-  if (reading.Relay2) ShowRelay(2, *reading.Relay2);
+void MainWindow::ShowRelays(const RelayReading& reading, bool emptyFailed) {
+  if (reading.Relay1) {
+    ShowRelay(1, *reading.Relay1);
+  } else if (emptyFailed) {
+    ClearRelay(1);
+  }
+  if (reading.Relay2) {
+    ShowRelay(2, *reading.Relay2);
+  } else if (emptyFailed) {
+    ClearRelay(2);
+  }
+}
+
+void MainWindow::ClearRelay(int relay) {
+  const RelayEdits edits = EditsOf(relay);
+  for (NumericEdit* edit : {edits.OnValue, edits.OnDelay, edits.OffValue, edits.OffDelay}) {
+    edit->Clear();
+  }
+  const UINT firstId = relay == 1 ? Relay1HysteresisId : Relay2HysteresisId;
+  for (UINT id : {firstId, firstId + 1}) {
+    SendMessageA(GetDlgItem(Handle, static_cast<int>(id)), BM_SETCHECK, BST_UNCHECKED, 0);
+  }
 }
 
 MainWindow::RelayEdits MainWindow::EditsOf(int relay) const {
@@ -81,6 +124,8 @@ void MainWindow::ShowRelay(int relay, const RelaySettings& settings) {
 void MainWindow::WriteRelaySettings(int relay) {
   const RelayEdits edits = EditsOf(relay);
   const RelayNames& names = RelayNamesOf[relay == 1 ? 0 : 1];
+  // The values are counts at the display format: without it they cannot be converted.
+  if (!DisplayFormatReady()) return;
   RelaySettings settings;
   settings.RelayMode = relay == 1 ? Relay1Mode : Relay2Mode;
   // The first entry that cannot be sent stops the write, so the record never goes out half
@@ -92,4 +137,5 @@ void MainWindow::WriteRelaySettings(int relay) {
     return;
   const bool written = relay == 1 ? Link->WriteRelay1(settings) : Link->WriteRelay2(settings);
   if (written) ShowRelay(relay, settings);
+  ReportWrite(relay == 1 ? "Relé 1"_cp1250 : "Relé 2"_cp1250, written);
 }

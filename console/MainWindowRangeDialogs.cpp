@@ -12,6 +12,8 @@ void MainWindow::OpenRangeDialog() {
   if (index < 0) return;
   DialogObject* dialog = nullptr;
   if (index == 0) {
+    // The display range is entered in the display format.
+    if (!DisplayFormatReady()) return;
     dialog = new RangeDialog(this, Link, CurrentFormat);
   } else if (index == SensorTypeBox->GetCount() - 1) {
     dialog = new UserLinearizationDialog(this, Link);

@@ -150,6 +150,7 @@ void MainWindow::ShowConnected(const char* state) {
   // show too, so that a narrow bar cuts those first.
   std::string text = PortLabel + ": " + state;
   if (!LastGoodRead.empty()) text += ", " + std::string(ReadAtText) + LastGoodRead;
+  if (!FormatKnown) text += "; " + std::string(FormatUnknownText());
   text += "; " + ConnectedFamily;
   const std::string firmware = FieldText(FirmwareField);
   if (!firmware.empty()) text += ", firmware " + firmware;
@@ -250,16 +251,10 @@ void MainWindow::ClearConverterFields() {
   SensorTypeBox->ClearList();
   for (ComboBox* box : {FilterBox, MeasureModeBox, FormatBox, DisplayModeBox}) box->SetSelIndex(-1);
   ParametersCheck->SetCheck(0);
-  for (int relay = 1; relay <= 2; ++relay) {
-    const RelayEdits edits = EditsOf(relay);
-    for (NumericEdit* edit : {edits.OnValue, edits.OnDelay, edits.OffValue, edits.OffDelay}) {
-      edit->Clear();
-    }
-  }
-  for (UINT id : {Relay1HysteresisId, Relay1WindowId, Relay2HysteresisId, Relay2WindowId}) {
-    SendMessageA(GetDlgItem(Handle, static_cast<int>(id)), BM_SETCHECK, BST_UNCHECKED, 0);
-  }
+  ClearRelay(1);
+  ClearRelay(2);
   FaultBits = 0;
+  StaleBits = 0;
   HeldValue1 = 0.0f;
   HeldValue2 = 0.0f;
   HaveSerial = false;
@@ -316,11 +311,26 @@ void MainWindow::LiveTick() {
     case LinkState::Connected:
       break;
   }
-  if (ReadInternalValues()) {
+  const LiveRound reading = ReadInternalValues();
+  int read = 0;
+  int answered = 0;  // a refusal is an answer too: the converter is there
+  for (const std::optional<LinkFailure>& outcome : reading.Outcome) {
+    if (!outcome) continue;
+    read += *outcome == LinkFailure::None ? 1 : 0;
+    answered += *outcome == LinkFailure::None || *outcome == LinkFailure::Negative ? 1 : 0;
+  }
+  if (answered > 0) {
     FailedTicks = 0;
-    LastGoodRead = ClockText();
+    if (read > 0) LastGoodRead = ClockText();
     SetLiveFailing(false);
-    ShowConnected(ConnectedText);
+    const std::string gaps = LiveGapsText(reading);
+    if (gaps.empty()) {
+      ShowConnected(ConnectedText);
+      return;
+    }
+    std::string text = PortLabel + ": " + gaps;
+    if (!LastGoodRead.empty()) text += ", " + std::string(ReadAtText) + LastGoodRead;
+    ShowStatus(text);
     return;
   }
   ++FailedTicks;
@@ -360,16 +370,22 @@ void MainWindow::TryReconnect() {
     return;
   }
   const char* identity = Link->Identify();
-  if (identity == nullptr) {
+  const std::string family = identity != nullptr ? identity : "";
+  int32_t serial = 0;
+  // One lost reply is no other converter: the serial number is asked once more (after the
+  // guard, so a late reply of the first request cannot answer the second).
+  const bool haveSerial = identity != nullptr &&
+                          (Link->ReadSerialNumber(serial) || Link->ReadSerialNumber(serial));
+  if (identity == nullptr || (!haveSerial && HaveSerial && family == ConnectedFamily)) {
+    // Nothing tells who is there: the port is tried again next time. (A converter whose
+    // serial number was never read cannot be told by it: its family must do.)
     Link->Close();
     ShowStatus(PortLabel + ": " + BackNoAnswerText + RetryText);
     return;
   }
-  const std::string family = identity;
-  int32_t serial = 0;
-  const bool haveSerial = Link->ReadSerialNumber(serial);
-  if (family != ConnectedFamily || haveSerial != HaveSerial ||
-      (haveSerial && serial != ConnectedSerial)) {
+  // Another converter is one that says so: another family, or a serial number read that is
+  // not the one read before.
+  if (family != ConnectedFamily || (HaveSerial && serial != ConnectedSerial)) {
     // Another converter on this name is not taken over: its parameters were never read.
     Link->Close();
     State = LinkState::Closed;
@@ -386,10 +402,12 @@ void MainWindow::TryReconnect() {
   ConnectedLink = facts.LinkIdentity;
   PortLabel = LabelOf(ConnectedPort, DescribePort(ConnectedPort.c_str(), true));
   FailedTicks = 0;
-  if (ReadInternalValues()) {
-    LastGoodRead = ClockText();
-    SetLiveFailing(false);
-  }
+  SetLiveFailing(false);
+  // What the window showed is from before the loss: everything is read again, as at a connect.
+  ReadAll();
+  bool allRead = true;
+  for (int i = 0; i < LiveValueCount; ++i) allRead = allRead && (StaleBits & (1u << i)) == 0;
+  if (allRead) LastGoodRead = ClockText();
   // The list may have been opened while the port was away, and have lost it: show it again.
   if (PortSelector->SelectedName() != ConnectedPort) {
     PortSelector->Refresh();
@@ -410,10 +428,15 @@ void MainWindow::PortListNotify(WORD code) {
       Connect();
       break;
     case CBN_SELENDOK:
-      // The port already selected, chosen again: connect again (after an adapter came back).
+      // The port already selected, chosen again: connect again when it is not connected (it
+      // failed, was lost or refused; after an adapter came back).
       // With nothing selected (the port went from the list) the choice changes nothing, and a
       // port being tried again stays tried.
-      if (!PickedByChange && !PortSelector->SelectedName().empty()) Connect();
+      // A live connection on that port stays as it is: reconnecting would overwrite what the
+      // user typed and has not written yet.
+      if (!PickedByChange && !PortSelector->SelectedName().empty() &&
+          !(State == LinkState::Connected && PortSelector->SelectedName() == ConnectedPort))
+        Connect();
       PickedByChange = false;
       break;
     default:

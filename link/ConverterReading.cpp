@@ -1,7 +1,9 @@
 // The console's read-all order, once for every program that reads a converter.
 #include "link/ConverterReading.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "link/DeviceLink.h"
 
@@ -54,29 +56,49 @@ MemoryReading ReadMemoryValues(DeviceLink& link, std::vector<CommandCode>* faile
   return r;
 }
 
-LiveReading ReadLiveValues(DeviceLink& link, std::vector<CommandCode>* failed) {
-  LiveReading r;
-  // Once the converter does not answer, or the line drowns in noise, or late replies keep the
-  // link from sending, each further read would cost its whole reply window (while the console's
-  // window cannot answer a key); the rest of the values are left to the next reading and count
-  // as failed.
-  bool answering = true;
-  const auto take = [&](std::optional<std::uint32_t>& into, CommandCode code, auto read) {
-    if (!answering) {
-      if (failed != nullptr) failed->push_back(code);
-      return;
-    }
-    Take(into, code, failed, read);
-    const LinkFailure why = link.LastFailure();
-    answering = into.has_value() || (why != LinkFailure::NoReply && why != LinkFailure::Noise &&
-                                     why != LinkFailure::OutOfStep);
+LiveRound ReadLiveValues(DeviceLink& link, std::vector<CommandCode>* failed, int first,
+                         bool bounded) {
+  LiveRound r;
+  struct Value {
+    std::optional<std::uint32_t>& Into;
+    CommandCode Code;
+    bool (DeviceLink::*Read)(std::uint32_t&);
   };
-  take(r.Input1Raw, CommandCode::Input1Raw,
-       [&](std::uint32_t& v) { return link.ReadInput1Raw(v); });
-  take(r.Input2Raw, CommandCode::Input2Raw,
-       [&](std::uint32_t& v) { return link.ReadInput2Raw(v); });
-  take(r.Value1, CommandCode::Value1, [&](std::uint32_t& v) { return link.ReadValue1(v); });
-  take(r.Value2, CommandCode::Value2, [&](std::uint32_t& v) { return link.ReadValue2(v); });
+  const Value values[LiveValueCount] = {
+      {r.Input1Raw, CommandCode::Input1Raw, &DeviceLink::ReadInput1Raw},
+      {r.Input2Raw, CommandCode::Input2Raw, &DeviceLink::ReadInput2Raw},
+      {r.Value1, CommandCode::Value1, &DeviceLink::ReadValue1},
+      {r.Value2, CommandCode::Value2, &DeviceLink::ReadValue2},
+  };
+  if (first < 0 || first >= LiveValueCount) first = 0;
+  // Once the converter does not answer, or the line drowns in noise, or late replies keep the
+  // link from proving a reply its own, each further read would cost its whole reply window
+  // (while the console's window cannot answer a key): the rest of the values are left to the
+  // next reading, which begins with them.
+  bool answering = true;
+  for (int step = 0; step < LiveValueCount; ++step) {
+    const int i = (first + step) % LiveValueCount;
+    const Value& v = values[i];
+    if (!answering) {
+      if (failed != nullptr) failed->push_back(v.Code);
+      continue;
+    }
+    Take(v.Into, v.Code, failed, [&](std::uint32_t& w) { return (link.*v.Read)(w); });
+    const LinkFailure why = v.Into ? LinkFailure::None : link.LastFailure();
+    r.Outcome[i] = why;
+    if (bounded && (why == LinkFailure::NoReply || why == LinkFailure::Noise ||
+                    why == LinkFailure::OutOfStep)) {
+      answering = false;
+      r.NextFirst = (i + 1) % LiveValueCount;
+    }
+  }
+  if (failed != nullptr && first != 0) {
+    // The codes that failed, in request order whatever the reading began with.
+    std::vector<CommandCode>& list = *failed;
+    std::sort(list.end() - std::count_if(std::begin(values), std::end(values),
+                                         [&](const Value& v) { return !v.Into.has_value(); }),
+              list.end());
+  }
   return r;
 }
 
@@ -106,7 +128,8 @@ ConverterReading ReadConverter(DeviceLink& link) {
   Take(r.ParamLock, CommandCode::ParamLock, failed,
        [&](std::uint8_t& v) { return link.ReadParamLock(v); });
   r.Memory = ReadMemoryValues(link, failed);
-  r.Live = ReadLiveValues(link, failed);
+  // Every step of a read-all runs, whatever the one before it got.
+  r.Live = ReadLiveValues(link, failed, 0, false);
   r.Relays = ReadRelayValues(link, failed);
   return r;
 }

@@ -11,6 +11,7 @@
 
 #include "conversions/LinearizationTable.h"
 #include "link/CommandCode.h"
+#include "link/FrameLink.h"
 #include "link/RelaySettings.h"
 
 class DeviceLink;
@@ -57,12 +58,25 @@ inline bool IsOverRange(float value) {
   return value < -ComputedValueLimit || value > ComputedValueLimit;
 }
 
+// The live values in their request order: input 1, input 2, value 1, value 2.
+inline constexpr int LiveValueCount = 4;
+
 // The four live words as their bit patterns, so the all-ones markers can be told.
 struct LiveReading {
   std::optional<std::uint32_t> Input1Raw;
   std::optional<std::uint32_t> Input2Raw;
   std::optional<std::uint32_t> Value1;
   std::optional<std::uint32_t> Value2;
+};
+
+// One reading of the live values and how each of its requests went.
+struct LiveRound : LiveReading {
+  // Per value, in the order above: empty when it was not asked for this time, None when it was
+  // read, else why its read failed (a refusal is an answer; silence and noise are not).
+  std::optional<LinkFailure> Outcome[LiveValueCount];
+  // Where the next reading should start so that a value that gets no answer does not keep the
+  // ones after it from their turn: the value after the one that ended this reading, else 0.
+  int NextFirst = 0;
 };
 
 struct RelayReading {
@@ -85,14 +99,19 @@ struct ConverterReading {
   std::vector<CommandCode> Failed;  // every read that got no good reply, in request order
 };
 
-// Each function sends its requests in the console's order and goes on after a failed read (the
-// live values stop once a read got no answer, only noise, or a reply the link could not prove
-// its own: the rest count as failed); a
+// Each function sends its requests in the console's order and goes on after a failed read (a
+// bounded live reading stops once a read got no answer, only noise, or a reply the link could
+// not prove its own, and the next begins after it); a
 // failed code is appended to `failed` when it is given.
 WiringReading ReadWiringDependent(DeviceLink& link, std::uint8_t wiring,
                                   std::vector<CommandCode>* failed = nullptr);
 MemoryReading ReadMemoryValues(DeviceLink& link, std::vector<CommandCode>* failed = nullptr);
-LiveReading ReadLiveValues(DeviceLink& link, std::vector<CommandCode>* failed = nullptr);
+// The live values, from value `first` (0 to 3) round to the one before it. A bounded reading (a
+// tick of a live display) stops once a read got no answer or only noise, so one reading costs
+// at most one reply window lost: the values after it count as failed and are left for the next
+// reading, which starts after the silent one (NextFirst). An unbounded reading asks for all four.
+LiveRound ReadLiveValues(DeviceLink& link, std::vector<CommandCode>* failed = nullptr,
+                         int first = 0, bool bounded = true);
 RelayReading ReadRelayValues(DeviceLink& link, std::vector<CommandCode>* failed = nullptr);
 
 // The whole read-all that follows a good identification: firmware, serial number, wiring (and

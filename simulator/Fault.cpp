@@ -20,6 +20,7 @@ constexpr KindName KindNames[] = {
     {FaultKind::Noise, "noise"},
     {FaultKind::Delay, "delay"},
     {FaultKind::WrongLength, "wrong-length"},
+    {FaultKind::TakenLate, "taken-late"},
 };
 
 }  // namespace
@@ -50,7 +51,8 @@ std::optional<Fault> ParseFault(const std::string& text) {
   if (arg.empty() || arg.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   errno = 0;
   const unsigned long value = std::strtoul(arg.c_str(), nullptr, 10);
-  const unsigned long limit = *kind == FaultKind::Delay ? 600000 : 255;
+  const bool time = *kind == FaultKind::Delay || *kind == FaultKind::TakenLate;
+  const unsigned long limit = time ? 600000 : 255;
   if (errno != 0 || value > limit) return std::nullopt;
   fault.Arg = static_cast<int>(value);
   return fault;

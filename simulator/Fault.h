@@ -16,6 +16,10 @@ enum class FaultKind : uint8_t {
   Noise,        // Arg noise bytes (default 3; never 06 or 15) go out before the reply
   Delay,        // the reply goes out Arg ms later than it would (default 300)
   WrongLength,  // a well-formed positive reply of Arg data bytes (default: one more than due)
+  // The request is carried out when it arrives (a write changes the state); its reply goes out
+  // Arg ms late (default 300), or never with Arg 0: a converter that took a write whose reply
+  // the console gave up on.
+  TakenLate,
 };
 
 struct Fault {

@@ -103,6 +103,13 @@ void DamageReply(const Fault& fault, std::vector<uint8_t>& reply,
     case FaultKind::Delay:
       start += std::chrono::milliseconds(arg < 0 ? 300 : arg);
       break;
+    case FaultKind::TakenLate:
+      if (arg == 0) {
+        reply.clear();
+      } else {
+        start += std::chrono::milliseconds(arg < 0 ? 300 : arg);
+      }
+      break;
     case FaultKind::WrongLength: {
       // The data the reply would have carried, cut or padded with zeros.
       std::vector<uint8_t> body;

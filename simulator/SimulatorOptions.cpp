@@ -482,6 +482,8 @@ Faults (repeatable; the first rule that applies wins, code rules before count ru
           noise[:K]      K noise bytes before the reply (default 3; never 06 or 15)
           delay[:MS]     the reply MS ms late (default 300)
           wrong-length[:N]  a well-formed reply of N data bytes (default one more than due)
+          taken-late[:MS]   the request is carried out at once, its reply MS ms late
+                         (default 300; 0: the reply never comes)
     @TIMES: the rule fires TIMES times, then stops
 
 Line:

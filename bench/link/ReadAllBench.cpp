@@ -2,7 +2,8 @@
 // linearization (241 bytes on the wire), run through DeviceLink against the simulator program.
 // With wire-time emulation at 9600 bit/s it prints measured time / wire time (target <= 1.02);
 // without emulation the mean time of one exchange (target < 100 us). Then the line's
-// misbehaviours at 9600 bit/s: slow turnarounds, a late reply, silence and noise.
+// misbehaviours at 9600 bit/s: slow turnarounds, a late reply, silence and noise, and live
+// readings once a second with one value that never answers.
 // Usage: bench_link [--sim PATH] [--reads N] [--fast-reads N]
 #include <fcntl.h>
 #include <signal.h>
@@ -16,9 +17,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/link/BenchSimulator.h"
+#include "link/ConverterReading.h"
 #include "link/DeviceLink.h"
 #include "tests/link/EveryCommand.h"
 
@@ -196,6 +199,39 @@ bool LineFaults(const std::string& program) {
         "each (the guard after a failure included); last failure %s\n",
         noise, firstMs, MillisecondsSince(start) / 4,
         link.LastFailure() == LinkFailure::Noise ? "noise" : "no reply");
+    sim.Stop();
+  }
+  {
+    // Input 2 (code 37) never answers; the live values are read once a second as the console's
+    // timer reads them, each reading starting after the value that got no answer.
+    Simulator sim;
+    if (!sim.Start(program, "9600", {"--fault", "37:no-answer"})) return false;
+    DeviceLink link;
+    if (!link.Open(sim.Port.c_str())) return false;
+    double worstMs = 0;
+    int first = 0;
+    int untilAllRead = 0;
+    bool read[LiveValueCount] = {};
+    const int ticks = 10;
+    for (int tick = 1; tick <= ticks; ++tick) {
+      const auto start = Clock::now();
+      const LiveRound round = ReadLiveValues(link, nullptr, first);
+      worstMs = std::max(worstMs, MillisecondsSince(start));
+      first = round.NextFirst;
+      const bool got[LiveValueCount] = {round.Input1Raw.has_value(), round.Input2Raw.has_value(),
+                                        round.Value1.has_value(), round.Value2.has_value()};
+      bool all = true;
+      for (int i = 0; i < LiveValueCount; ++i) {
+        read[i] = read[i] || got[i];
+        all = all && (i == 1 || read[i]);
+      }
+      if (all && untilAllRead == 0) untilAllRead = tick;
+      std::this_thread::sleep_until(start + std::chrono::seconds(1));
+    }
+    std::printf(
+        "input 2 silent, live values read once a second: worst reading %.0f ms of %d; every "
+        "other value read after %d readings\n",
+        worstMs, ticks, untilAllRead);
     sim.Stop();
   }
   return true;

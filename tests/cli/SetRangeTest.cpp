@@ -117,6 +117,33 @@ TEST_F(SetTest, ALockedConverterTakesOnlyTheUnlock) {
   EXPECT_EQ(Zavix({"set", "CLIA", "filter=7"}).Status, 0);
 }
 
+// The converter takes the new display format but answers after the time-out (request 25 is the
+// format's write, after the identification and the document's reads): the format is read back,
+// it is the new one, and the relay value goes out in it. A refusal stops there.
+TEST_F(SetTest, AFormatWhoseReplyCameLateIsReadBackAndTheCountsFollowIt) {
+  StartSimulator("CLIA", {"--fault-every", "25:taken-late@1"});
+  ClearLog("CLIA");
+  RunResult r = Zavix({"set", "CLIA", "display_format=2", "relay1.on_value=10"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  std::vector<LoggedRequest> writes = Writes("CLIA");
+  ASSERT_EQ(writes.size(), 2u) << r.Err;
+  EXPECT_EQ(writes[0].Code, 58);
+  EXPECT_EQ(writes[1].Code, 53);
+  EXPECT_EQ(WordAt(writes[1]), 1000) << "10 at two decimals";
+  StopSimulators();
+
+  StartSimulator("CLIA", {"--fault-every", "25:negative@1"});
+  ClearLog("CLIA");
+  r = Zavix({"set", "CLIA", "display_format=2", "relay1.on_value=10"});
+  EXPECT_EQ(r.Status, 6);
+  EXPECT_NE(r.Err.find("the converter refused the write of settings.display_format"),
+            std::string::npos)
+      << r.Err;
+  writes = Writes("CLIA");
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].Code, 58);
+}
+
 class RangeTest : public CliFixture {};
 
 TEST_F(RangeTest, ASensorRangeWritesWhatTheTemperatureDialogWrites) {

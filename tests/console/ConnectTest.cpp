@@ -162,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FormatCase{"NoDecimals", 0, false, "-5", "850", 0},
                       FormatCase{"OneDecimal", 1, false, "-0.5", "85.0", 1},
                       FormatCase{"TwoDecimals", 2, false, "-0.05", "8.50", 2},
-                      FormatCase{"FailedReadKeepsFormatZero", 2, true, "-5", "850", 0},
+                      // Counts on an unknown scale would show a wrong value: none is shown.
+                      FormatCase{"FailedReadLeavesTheFormatUnknown", 2, true, "", "", -1},
                       FormatCase{"CodeAboveTwoSelectsNothing", 3, false, "-0.005", "0.850", -1}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.Name; });
 

@@ -311,23 +311,17 @@ TEST_P(ReadAllFault, FaultedFieldKeptOthersRightNextReadClean) {
     }
   }
 
-  Screen fallback =
-      DifferenceOfKept(step.Code, fault.TimesOut, StateA(), StateB(), StateB().DisplayFormat);
-  if (step.Code == 58) {
-    // Without the converter's format the values are shown in the format the window has: as a
-    // clean read of the new state with the old format shows them.
-    ConverterState oldFormat = StateB();
-    oldFormat.DisplayFormat = StateA().DisplayFormat;
-    SetState(oldFormat);
-    fallback = Reconnect();
-    SetState(StateA());
-    ASSERT_EQ(Reconnect(), a);
-  }
+  // Every step of a read-all runs: a failed one leaves no value read after it unread. Only the
+  // difference is made of two values, one of which may be kept.
+  Screen fallback = DifferenceOfKept(step.Code, false, StateA(), StateB(), StateB().DisplayFormat);
+  // The display format is asked once more when its read failed, and the fault came once: the
+  // groups shown in it are right.
+  if (step.Code == 58) fallback = b;
 
   SetState(StateB());
   FaultOnce(step.Code, fault);
   const Screen faulted = Reconnect();
-  std::vector<std::string> affected = Affected(step, fault);
+  std::vector<std::string> affected = step.Fields;
   if (step.Code == 33) {
     for (const auto& [name, shown] : a) affected.push_back(name);
   }

@@ -71,7 +71,8 @@ TEST_F(LateRepliesTest, ALateLiveReplyShiftsNoFieldAndTheNextReadIsRight) {
 
 // A converter that does not answer on a line that carries ten noise bytes a second: each read
 // would hunt through the noise until its bound. The tick gives up after the first read, so
-// the window answers a key well within a second; the next tick tries again.
+// the window answers a key well within a second; the next tick tries again, from the value
+// after the one that got no answer.
 TEST_F(LateRepliesTest, ANoisyLineWithoutAnswersHoldsTheWindowForOneReadATick) {
   ASSERT_NO_FATAL_FAILURE(StartConnected(DistinctValues()));
   Sim().AddFault(sim::FaultRule{-1, 1, sim::Fault{sim::FaultKind::NoAnswer, {}}, 0});
@@ -80,7 +81,7 @@ TEST_F(LateRepliesTest, ANoisyLineWithoutAnswersHoldsTheWindowForOneReadATick) {
   const double first = Tick();
   EXPECT_EQ(Codes(), std::vector<int>{36});
   const double second = Tick();
-  EXPECT_EQ(Codes(), (std::vector<int>{36, 36}));
+  EXPECT_EQ(Codes(), (std::vector<int>{36, 37}));
   EXPECT_LT(first, 1000) << "the tick held the window";
   EXPECT_LT(second, 1000) << "the tick held the window";
   EXPECT_EQ(LiveTexts(), DistinctTexts) << "the fields keep what they showed";

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -222,7 +223,7 @@ TEST_F(StatusTest, AnAdapterBehindThePortIsNamedByProductMakerAndSerialNumber) {
 TEST_F(StatusTest, ASilentPortSaysNothingAnswersAndLeavesNothingOnScreen) {
   ASSERT_NO_FATAL_FAILURE(StartConnected());
   Sim().SetFault(33, sim::Fault{sim::FaultKind::NoAnswer, {}});
-  ASSERT_NO_FATAL_FAILURE(PickInOpenList("SIMT"));
+  ASSERT_NO_FATAL_FAILURE(ConnectToSimulator());
   EXPECT_EQ(Status(), Label() + NoAnswer);
   ExpectAllEmpty();
 }
@@ -408,11 +409,98 @@ TEST_F(StatusTest, LiveReadingTellsTheLastGoodReadThenTheFailedTicksGreyed) {
   ExpectGreyed(false);
 }
 
+// Fixed live words, changed after the connect, so a field that is read again shows it.
+sim::ConverterState FixedLive(float input1, float input2, float value1, float value2) {
+  sim::ConverterState state = sim::DefaultState();
+  state.Input1.FixedWord = Bits(input1);
+  state.Input2.FixedWord = Bits(input2);
+  state.Value1Word = Bits(value1);
+  state.Value2Word = Bits(value2);
+  return state;
+}
+
+class LiveGapsTest : public StatusTest {
+ protected:
+  void SetLive(float input1, float input2, float value1, float value2) {
+    Sim().WithState([&](sim::ConverterState& s) { s = FixedLive(input1, input2, value1, value2); });
+  }
+  bool Greyed(ValueField* field) { return DarkPixels(field->Handle) == 0; }
+};
+
+// Input 2 never answers: every other value still has its turn within a tick or two, and only
+// the silent one is drawn grey. The figures: the longest tick, and the ticks it took until every
+// other field had been read once.
+TEST_F(LiveGapsTest, ASilentValueKeepsNoOtherFromItsTurnAndAloneIsGrey) {
+  ASSERT_NO_FATAL_FAILURE(StartConnected(FixedLive(101.25f, 202.5f, 303.0f, 44.0f)));
+  Click(Main().ReadCheck->Handle);
+  Sim().SetFault(37, sim::Fault{sim::FaultKind::NoAnswer, {}});
+  SetLive(111.25f, 212.5f, 313.0f, 54.0f);
+  const std::vector<std::pair<std::string, ValueField*>> others = {
+      {"Vstup 1", Main().Input1Field},
+      {"Hodnota 1", Main().Value1Field},
+      {"Hodnota 2", Main().Value2Field},
+      {"Rozdil", Main().DifferenceField}};
+  const std::vector<std::string> fresh = {"111.25", "31.300", "5.400", "25.900"};
+  double worst = 0;
+  int ticks = 0;
+  bool allFresh = false;
+  for (; ticks < 4 && !allFresh;) {
+    const auto start = std::chrono::steady_clock::now();
+    Advance(1000);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("tick %d: %.1f ms\n", ticks + 1, ms);
+    worst = std::max(worst, ms);
+    ++ticks;
+    allFresh = true;
+    for (std::size_t i = 0; i < others.size(); ++i)
+      allFresh = allFresh && Text(others[i].second->Handle) == fresh[i];
+  }
+  EXPECT_TRUE(allFresh) << "after " << ticks << " ticks a field still shows an old value";
+  EXPECT_LE(ticks, 2);
+  RecordProperty("worst_tick_ms", std::to_string(worst));
+  RecordProperty("ticks_until_all_read", std::to_string(ticks));
+  std::printf("one value silent: worst tick %.1f ms, every other field read after %d ticks\n",
+              worst, ticks);
+  Advance(1000);
+  EXPECT_EQ(Text(Main().Input2Field->Handle), "202.50") << "the silent value keeps what it showed";
+  EXPECT_TRUE(Greyed(Main().Input2Field));
+  for (const auto& [name, field] : others) {
+    EXPECT_FALSE(Greyed(field)) << name << " is greyed";
+  }
+  EXPECT_TRUE(Contains(Status(), "bez odpov\xEC" "di: Vstup 2")) << Status();
+  EXPECT_FALSE(Contains(Status(), Interrupted)) << Status();
+}
+
+// A converter that refuses one value answers: the bar says which value it refused, not that
+// the line is interrupted, and the values it read are not greyed.
+TEST_F(LiveGapsTest, ARefusedValueIsToldApartFromSilenceAndAloneIsGrey) {
+  ASSERT_NO_FATAL_FAILURE(StartConnected(FixedLive(101.25f, 202.5f, 303.0f, 44.0f)));
+  ASSERT_NO_FATAL_FAILURE(StartReading());
+  Sim().SetFault(38, sim::Fault{sim::FaultKind::Negative, {}});
+  SetLive(111.25f, 212.5f, 313.0f, 54.0f);
+  Advance(1000);
+  EXPECT_TRUE(Contains(Status(), ": p\xF8" "evodn\xEDk \xE8ten\xED odm\xEDtl: Hodnota 1, \xE8teno v "))
+      << Status();
+  EXPECT_FALSE(Contains(Status(), Interrupted)) << Status();
+  EXPECT_EQ(Text(Main().Value1Field->Handle), "30.300") << "the refused value keeps its text";
+  EXPECT_TRUE(Greyed(Main().Value1Field));
+  for (ValueField* field : {Main().Input1Field, Main().Input2Field, Main().Value2Field}) {
+    EXPECT_FALSE(Greyed(field)) << Text(field->Handle);
+  }
+  EXPECT_EQ(Text(Main().Value2Field->Handle), "5.400");
+  Sim().ClearFaults();
+  Advance(1000);
+  EXPECT_FALSE(Greyed(Main().Value1Field));
+  EXPECT_EQ(Text(Main().Value1Field->Handle), "31.300");
+  EXPECT_EQ(Status().rfind(Label() + ConnectedReading, 0), 0u) << Status();
+}
+
 class LostPortTest : public StatusTest {
  protected:
   // Connected and reading, then the simulator goes away: its port with it.
-  void LoseThePort() {
-    ASSERT_NO_FATAL_FAILURE(StartConnected());
+  void LoseThePort(const sim::ConverterState& state = sim::DefaultState()) {
+    ASSERT_NO_FATAL_FAILURE(StartConnected(state));
     ASSERT_NO_FATAL_FAILURE(StartReading());
     Sim().Stop();
     // What was behind the name went with it: the bar names the port alone.
@@ -437,7 +525,12 @@ class LostPortTest : public StatusTest {
 };
 
 TEST_F(LostPortTest, TheSameConverterBackOnThePortResumesReadingByItself) {
-  ASSERT_NO_FATAL_FAILURE(LoseThePort());
+  // Relay 1 and the filter differ from what the converter holds when it is back.
+  sim::ConverterState before = sim::DefaultState();
+  before.Relay1.OnValue = 555;
+  before.Filter = 9;
+  ASSERT_NO_FATAL_FAILURE(LoseThePort(before));
+  ASSERT_EQ(Text(Main().Relay1OnValueEdit->Handle), "55.5");
   // The user looks in the list meanwhile: the port is not there, and Enter changes nothing.
   HWND box = Main().PortSelector->Handle;
   SetFocus(box);
@@ -451,14 +544,42 @@ TEST_F(LostPortTest, TheSameConverterBackOnThePortResumesReadingByItself) {
   Advance(1000);
   const std::string label = "SIMT (virtuální port "_cp1250 + back_.DevicePath() + ")";
   EXPECT_EQ(Status().rfind(label + Resumed + ReadAt, 0), 0u) << Status();
-  EXPECT_EQ(back_.RequestCodes(), (std::vector<int>{33, 35, 36, 37, 38, 39}))
-      << "identify, serial number, then the values";
+  EXPECT_EQ(back_.RequestCodes(),
+            (std::vector<int>{33, 35, 34, 35, 45, 51, 52, 59, 60, 46, 57, 58, 61, 41, 40, 36, 37,
+                              38, 39, 53, 54}))
+      << "identify, serial number, then everything as at a connect";
+  EXPECT_EQ(Text(Main().Relay1OnValueEdit->Handle), "50.0") << "relay 1 as the converter has it";
+  EXPECT_EQ(Main().FilterBox->GetSelIndex(), 5);
   ExpectGreyed(false);
   EXPECT_EQ(Main().PortSelector->SelectedName(), "SIMT") << "the list shows the port again";
   back_.ClearLog();
   Advance(1000);
   EXPECT_EQ(back_.RequestCodes(), (std::vector<int>{36, 37, 38, 39}));
   EXPECT_EQ(EnabledWriteControls(), 21);
+}
+
+// The serial number's first read after the return gets no answer: that is no other converter.
+TEST_F(LostPortTest, TheSameConverterIsKnownAgainAfterOneLostReply) {
+  ASSERT_NO_FATAL_FAILURE(LoseThePort());
+  ASSERT_NO_FATAL_FAILURE(Return(210034));
+  back_.SetFault(35, sim::Fault{sim::FaultKind::NoAnswer, {}}, 1);
+  Advance(1000);
+  EXPECT_TRUE(Contains(Status(), Resumed)) << Status();
+  EXPECT_FALSE(Contains(Status(), "jin\xFD p\xF8" "evodn\xEDk")) << Status();
+  EXPECT_EQ(Text(Main().SerialNumberField->Handle), "210034");
+  EXPECT_EQ(EnabledWriteControls(), 21);
+  // A serial number that cannot be read at all tells nothing either: the port is tried again.
+  Sim().Stop();
+  back_.Stop();
+  Advance(1000);
+  ASSERT_NO_FATAL_FAILURE(Return(210034));
+  back_.SetFault(35, sim::Fault{sim::FaultKind::NoAnswer, {}});
+  Advance(1000);
+  EXPECT_FALSE(Contains(Status(), "jin\xFD p\xF8" "evodn\xEDk")) << Status();
+  EXPECT_EQ(Text(Main().SerialNumberField->Handle), "210034");
+  back_.ClearFaults();
+  Advance(1000);
+  EXPECT_TRUE(Contains(Status(), Resumed)) << Status();
 }
 
 TEST_F(LostPortTest, AnotherConverterOnThePortIsNamedAndNotTakenOver) {
@@ -506,13 +627,35 @@ TEST_F(StatusTest, AStaleLinkThatLeadsToAnotherTerminalNowIsNotSpokenTo) {
   EXPECT_TRUE(Contains(Status(), Gone)) << Status();
 }
 
-TEST_F(StatusTest, ChoosingTheSelectedPortAgainConnectsAgain) {
+// Opening the list and closing it on the port of a live connection changes nothing: what the
+// user typed and has not written stays. A port that is not connected is connected again.
+TEST_F(StatusTest, ChoosingTheSelectedPortAgainConnectsOnlyWhenItIsNotConnected) {
   ASSERT_NO_FATAL_FAILURE(StartConnected());
+  TypeInto(Main().Relay1OnValueEdit->Handle, "55.5");
+  HWND box = Main().PortSelector->Handle;
+  SetFocus(box);
+  platform::PressKey(VK_F4);
+  platform::PressKey(VK_ESCAPE);
+  ASSERT_NO_FATAL_FAILURE(PickInOpenList("SIMT"));
+  EXPECT_TRUE(Codes().empty()) << "the live connection was made again";
+  EXPECT_EQ(Text(Main().Relay1OnValueEdit->Handle), "55.5");
+  EXPECT_EQ(Status(), Label() + Connected);
+
+  // Once the connection failed, the same choice connects again.
+  Sim().SetFault(33, sim::Fault{sim::FaultKind::NoAnswer, {}}, 1);
+  ASSERT_NO_FATAL_FAILURE(ConnectToSimulator());
+  ASSERT_EQ(Status(), Label() + NoAnswer);
+  ClearLog();
   ASSERT_NO_FATAL_FAILURE(PickInOpenList("SIMT"));
   const std::vector<int> codes = Codes();
   ASSERT_FALSE(codes.empty());
   EXPECT_EQ(codes.front(), 33) << "no identification: no new connection";
-  EXPECT_EQ(Codes().size(), 20u) << "a whole read-all, once";
+  // The same port opened again right after a silent exchange may still carry its late reply:
+  // the first reply is proved by a second identification, then the read-all runs once.
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(codes[1], 33) << ::testing::PrintToString(codes);
+  EXPECT_EQ(codes.size(), 21u) << "a whole read-all, once" << ::testing::PrintToString(codes);
+  EXPECT_EQ(Status(), Label() + Connected);
 }
 
 // Each way of opening the list reads the ports again; the selection stays on its name.
@@ -595,7 +738,7 @@ TEST_F(StatusTest, ThePortOfTheCommandLineIsConnectedOnceTheWindowIsUp) {
 
   // A request that gets no answer says so in the log, on the line after it.
   Sim().SetFault(33, sim::Fault{sim::FaultKind::NoAnswer, {}});
-  ASSERT_NO_FATAL_FAILURE(PickInOpenList("SIMT"));
+  ASSERT_NO_FATAL_FAILURE(ConnectToSimulator());
   std::ifstream again(log);
   std::vector<std::string> all;
   for (std::string line; std::getline(again, line);) all.push_back(line);

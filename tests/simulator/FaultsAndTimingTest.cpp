@@ -4,6 +4,7 @@
 #include <sys/file.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "tests/simulator/LineClient.h"
@@ -65,20 +66,26 @@ TEST_F(SimulatorLine, RefusedOrUnheardWritesChangeNothingOtherFaultsDo) {
   StartWith(Options);
   const struct {
     sim::FaultKind Kind;
+    std::optional<int> Arg;
     uint8_t Expected;
-  } cases[] = {{sim::FaultKind::NoAnswer, 5},
-               {sim::FaultKind::Negative, 5},
-               {sim::FaultKind::Cut, 9},
-               {sim::FaultKind::BadChecksum, 9}};
+    bool Replies;
+  } cases[] = {{sim::FaultKind::NoAnswer, {}, 5, false},
+               {sim::FaultKind::Negative, {}, 5, true},
+               {sim::FaultKind::Cut, {}, 9, true},
+               {sim::FaultKind::BadChecksum, {}, 9, true},
+               {sim::FaultKind::TakenLate, {}, 9, true},
+               {sim::FaultKind::TakenLate, 0, 9, false}};
   for (const auto& c : cases) {
+    const std::string name = sim::DescribeFault({c.Kind, c.Arg});
     Simulator.WithState([](sim::ConverterState& s) { s.Filter = 5; });
     Simulator.ClearFaults();
-    Simulator.SetFault(57, {c.Kind, {}}, 1);
+    Simulator.SetFault(57, {c.Kind, c.Arg}, 1);
     Simulator.ClearLog();
     ASSERT_TRUE(Line->Write(RequestFrame(57, {9, 0})));
     ASSERT_TRUE(Simulator.WaitForRequests(1, milliseconds(5000)));
-    Line->ReadUntilQuiet(milliseconds(50));
-    EXPECT_EQ(Simulator.StateCopy().Filter, c.Expected) << sim::FaultKindName(c.Kind);
+    const auto reply = Line->ReadUntilQuiet(milliseconds(50));
+    EXPECT_EQ(Simulator.StateCopy().Filter, c.Expected) << name;
+    EXPECT_EQ(!reply.empty(), c.Replies) << name;
   }
 }
 

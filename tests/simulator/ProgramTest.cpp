@@ -204,7 +204,7 @@ TEST(SimulatorProgram, HelpAndBadOptions) {
           "--input2",       "--value1",       "--value2",       "--fault",        "--fault-every",
           "--baud",         "--turnaround",   "--log",          "--quiet",        "--ports-dir",
           "--no-link",      "no-answer",      "negative",       "bad-checksum",   "cut",
-          "noise",          "delay",          "wrong-length"})
+          "noise",          "delay",          "wrong-length",   "taken-late"})
       EXPECT_NE(text.find(option), std::string::npos) << option;
   }
   {
