@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/WinTypes.h"
+#include "platform/kernel/UucpLock.h"
 
 namespace platform {
 
@@ -60,9 +61,6 @@ PortFacts DescribePort(std::string_view name, bool lookForHolders);
 // Other processes that hold the terminal device at devicePath (its real path), or that own a
 // live lock file for it; the calling process is never among them.
 std::vector<PortProcess> FindPortHolders(const std::string& devicePath);
-
-// The folder of UUCP lock files ("/run/lock"); tests point it elsewhere, an empty text restores it.
-void SetLockDirectory(std::string directory);
 
 // The Windows error a failed open(2) of a serial device stands for: ERROR_FILE_NOT_FOUND,
 // ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION (the device is busy) or ERROR_GEN_FAILURE.
