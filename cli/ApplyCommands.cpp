@@ -98,9 +98,9 @@ std::string Refusal(const std::string& port, const ConverterDocument& found,
     return "the document is for input wiring " + std::to_string(*ww) + ", this converter has " +
            std::to_string(*fw);
   if (count > 0 && found.Reading.ParamLock.value_or(0) != 0 && !(count == 1 && changes.ParamLock))
-    return "the converter's parameters are locked (settings.param_lock 1); unlock them with: "
-           "zavix set " +
-           port + " param_lock=0";
+    return "the converter's parameters are locked (settings.param_lock " +
+           std::to_string(*found.Reading.ParamLock) + "); unlock them with: zavix set " + port +
+           " param_lock=0";
   return {};
 }
 

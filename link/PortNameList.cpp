@@ -130,5 +130,5 @@ std::string ListedPortName(const std::string& typed) {
   };
   if (listed(typed)) return typed;
   const std::string mapped = platform::ListedPortNameOf(typed);
-  return !mapped.empty() && listed(mapped) ? mapped : typed;
+  return !mapped.empty() && listed(mapped) ? mapped : std::string();
 }

@@ -43,6 +43,6 @@ class PortNameList {
 
 // The port list's own name for a port as a user typed it: the name itself when it is listed,
 // else the listed port whose device it names ("/dev/ttyUSB0", a /dev/serial/by-id link,
-// "/dev/ttyS0", the terminal "/dev/pts/7" a virtual port's link points at). When no listed port
-// is meant, the typed text as it is, so that opening it fails under the user's own words.
+// "/dev/ttyS0", the terminal "/dev/pts/7" a virtual port's link points at). Empty when no listed
+// port is meant.
 std::string ListedPortName(const std::string& typed);
