@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -37,6 +36,15 @@ std::vector<std::string> Fields(std::string line, char separator) {
     field.clear();
   }
   return fields;
+}
+
+// True when text has the shape: each '9' a digit, every other character itself.
+bool Shaped(const std::string& text, const std::string& shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (shape[i] == '9' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i])
+      return false;
+  return true;
 }
 
 class HeldPortTest : public CliFixture {
@@ -212,9 +220,7 @@ TEST_F(CsvTest, BothDialectsReadBackWithTheirTimesUnitsAndNumbers) {
       if (i == 0) continue;
       const std::vector<std::string> f = Fields(lines[i], row.separator);
       ASSERT_EQ(f.size(), 11u) << lines[i];
-      EXPECT_TRUE(std::regex_match(
-          f[0], std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3})" + std::string("\\") +
-                           row.offset)))
+      EXPECT_TRUE(Shaped(f[0], std::string("9999-99-99T99:99:99.999") + row.offset))
           << row.dialect << ": " << f[0];
       EXPECT_EQ(f[1], "CLIA");
       EXPECT_EQ(f[2], "ok");
