@@ -18,6 +18,10 @@
 #include <fstream>
 #include <functional>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/WinBase.h"
 #include "platform/kernel/PortFacts.h"
 #include "platform/kernel/UucpLock.h"
@@ -114,6 +118,9 @@ TEST_F(UucpLockFixture, AnOpenPortHoldsALockFileWithItsPidUntilItIsClosed) {
 TEST_F(UucpLockFixture, TheLockGoesAtExitAndOneLeftByAKilledProcessIsTakenOver) {
   // A program that ends with its port still open leaves no lock behind.
   EXPECT_EQ(InChild([&] {
+#if defined(__SANITIZE_ADDRESS__)
+              __lsan_disable();  // the open port is left to the exit on purpose
+#endif
               if (OpenPort(pty_.DevicePath()) != INVALID_HANDLE_VALUE) std::exit(0);
               return 1;
             }),
