@@ -40,22 +40,82 @@ bool HeldHere(const std::string& path) {
   return HeldLocks().count(path) != 0;
 }
 
+void MarkForSignals(const std::string& path, bool held);
+int PidOfContent(const char* bytes, std::size_t n);
+
 void ReleaseAllAtExit() {
   std::set<std::string> held;
   {
     std::lock_guard<std::mutex> guard(heldLock);
     held.swap(HeldLocks());
+    for (const std::string& path : held) MarkForSignals(path, false);
   }
   for (const std::string& path : held) {
     if (LockFilePid(path) == static_cast<int>(getpid())) unlink(path.c_str());
   }
 }
 
+// The same paths for a signal handler, which may take no lock and allocate nothing: a slot is
+// filled before it is marked used, and marked unused before it is emptied.
+constexpr int SignalSlots = 16;
+struct SignalSlot {
+  std::atomic<bool> Used{false};
+  char Path[PATH_MAX];
+};
+SignalSlot signalSlots[SignalSlots];
+
+void MarkForSignals(const std::string& path, bool held) {
+  for (SignalSlot& slot : signalSlots) {
+    if (held && !slot.Used.load() && path.size() < sizeof slot.Path) {
+      std::memcpy(slot.Path, path.c_str(), path.size() + 1);
+      slot.Used.store(true);
+      return;
+    }
+    if (!held && slot.Used.load() && path == slot.Path) {
+      slot.Used.store(false);
+      return;
+    }
+  }
+}
+
+// A program ended by SIGTERM, SIGHUP or SIGINT (a logout, a kill, Ctrl-C) that left the signal
+// to its default removes its locks first, then ends by the signal as it would have.
+extern "C" void ReleaseOnSignal(int signal) {
+  for (SignalSlot& slot : signalSlots) {
+    if (!slot.Used.load()) continue;
+    // Only this process's own lock: another program may have taken the name since.
+    const int fd = open(slot.Path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    char bytes[LockBytesRead];
+    const ssize_t n = read(fd, bytes, sizeof bytes);
+    close(fd);
+    if (n > 0 && PidOfContent(bytes, static_cast<std::size_t>(n)) == static_cast<int>(getpid()))
+      unlink(slot.Path);
+  }
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void InstallSignalRelease() {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction release {};
+    release.sa_handler = ReleaseOnSignal;
+    sigemptyset(&release.sa_mask);
+    sigaction(signal, &release, nullptr);
+  }
+}
+
 void Hold(const std::string& path) {
   static std::once_flag registered;
-  std::call_once(registered, [] { std::atexit(ReleaseAllAtExit); });
+  std::call_once(registered, [] {
+    std::atexit(ReleaseAllAtExit);
+    InstallSignalRelease();
+  });
   std::lock_guard<std::mutex> guard(heldLock);
   HeldLocks().insert(path);
+  MarkForSignals(path, true);
 }
 
 std::string LastComponent(const std::string& path) {
@@ -189,6 +249,7 @@ void ReleaseLock(const std::string& lockPath) {
   {
     std::lock_guard<std::mutex> guard(heldLock);
     HeldLocks().erase(lockPath);
+    MarkForSignals(lockPath, false);
   }
   // Another program may have taken the name over since (a lock wrongly judged stale): only
   // this process's lock goes.

@@ -126,6 +126,19 @@ TEST_F(UucpLockFixture, TheLockGoesAtExitAndOneLeftByAKilledProcessIsTakenOver) 
             }),
             0);
   EXPECT_FALSE(LockExists());
+  // Nor does one ended by SIGTERM or SIGHUP that leaves the signal to its default (the console
+  // at a logout); it still ends by the signal.
+  for (int signal : {SIGTERM, SIGHUP}) {
+    EXPECT_EQ(InChild([&] {
+#if defined(__SANITIZE_ADDRESS__)
+                __lsan_disable();
+#endif
+                if (OpenPort(pty_.DevicePath()) != INVALID_HANDLE_VALUE) raise(signal);
+                return 1;
+              }),
+              128 + signal);
+    EXPECT_FALSE(LockExists()) << "signal " << signal;
+  }
   // One killed cannot remove it: its lock names a dead process, and the next open takes it.
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
