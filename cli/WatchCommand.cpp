@@ -20,6 +20,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Csv.h"
+#include "cli/Files.h"
 #include "cli/ExitStatus.h"
 #include "cli/Output.h"
 #include "cli/Session.h"
@@ -86,26 +87,16 @@ std::string InputUnit(const std::optional<std::uint8_t>& wiring) {
 
 class CsvFile {
  public:
-  // "-" is standard output. A link in place of the file is refused rather than followed: it
-  // could lead to any file the user may write.
+  // "-" is standard output. A file is made new in place of the name, as documents are: a link
+  // planted there is replaced, never followed to truncate what it points at.
   bool Open(const std::string& path, CsvDialect dialect, std::string& error) {
     Dialect = dialect;
     if (path == "-") {
       File = stdout;
       return true;
     }
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      error = errno == ELOOP ? path + " is a symbolic link; give the file itself"
-                             : "cannot write " + path + ": " + std::strerror(errno);
-      return false;
-    }
-    File = fdopen(fd, "w");
-    if (File == nullptr) {
-      close(fd);
-      error = "cannot write " + path;
-      return false;
-    }
+    File = CreateReplacing(path, error);
+    if (File == nullptr) return false;
     Owned = true;
     return true;
   }

@@ -5,6 +5,7 @@
 #include "ZavixVersion.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
+#include "cli/MatchCommandLine.h"
 #include "cli/Output.h"
 #include "cli/Session.h"
 #include "link/PortNameList.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr const char* ExitStatusText =
     "Exit statuses:\n"
     "  0  ok\n"
-    "  1  differences (diff)\n"
+    "  1  differences (diff), or a journal entry changed or removed (journal --verify)\n"
     "  2  usage: a bad command line, a bad value, or a document that is refused\n"
     "  3  the converter is of another family\n"
     "  4  port or link failure: the port would not open or nothing answered\n"
@@ -24,7 +25,8 @@ constexpr const char* ExitStatusText =
     "With several ports (a comma-separated list), the highest status of any port.";
 
 // The exit statuses one command can give, for its own --help.
-std::string StatusesOf(std::initializer_list<int> statuses, bool severalPorts) {
+std::string StatusesOf(std::initializer_list<int> statuses, bool severalPorts,
+                       const char* differences = "the two configurations differ") {
   static const char* const Lines[] = {
       "  0  ok",
       "  1  the two configurations differ",
@@ -36,7 +38,8 @@ std::string StatusesOf(std::initializer_list<int> statuses, bool severalPorts) {
       "     the converter is locked, or the document belongs to another unit",
   };
   std::string text = "Exit statuses:";
-  for (int status : statuses) text += std::string("\n") + Lines[status];
+  for (int status : statuses)
+    text += "\n" + (status == 1 ? "  1  " + std::string(differences) : std::string(Lines[status]));
   if (severalPorts) text += "\nWith several ports, the highest status of any port.";
   return text;
 }
@@ -82,21 +85,35 @@ int main(int argc, char** argv) {
   diff->add_option("B", other, "a document file, or a port")->required();
   diff->footer(StatusesOf({0, 1, 2, 3, 4, 5}, false));
 
-  bool dryRun = false, anyUnit = false;
+  std::optional<std::string> reason;
+  const char* reasonHelp = "why the change is made, kept in the journal with the user and host";
+  ApplyRequest request;
   auto* apply = app.add_subcommand("apply", "write a document's settings onto a converter");
   apply->add_option("PORT", port, "port name, or several separated by commas")->required();
-  apply->add_option("FILE", file, "the configuration document")->required();
-  apply->add_flag("--dry-run", dryRun, "print what would be written and write nothing");
-  apply->add_flag("--any-unit", anyUnit, "apply a document made from another serial number");
+  apply->add_option("FILE", file, "the configuration document (a partial one is a template)")
+      ->required();
+  apply->add_flag("--dry-run", request.DryRun, "print what would be written and write nothing");
+  apply->add_flag("--any-unit", request.AnyUnit,
+                  "apply a document made from another serial number");
+  apply->add_option("--set", request.Sets, "NAME=VALUE over the document, for every unit");
+  apply->add_option("--each", request.Each,
+                    "a CSV of per-unit overrides: a serial_number (or port) column, then "
+                    "setting names; a summary table follows");
+  apply->add_option("--reason", request.Reason, reasonHelp);
   apply->footer(StatusesOf({0, 2, 3, 4, 5, 6}, true));
 
+  bool verify = false;
   auto* journal = app.add_subcommand("journal", "list the journal of applied configurations");
   journal->add_option("SERIAL", serial, "only this serial number");
-  journal->footer(StatusesOf({0, 2}, false));
+  journal->add_flag("--verify", verify,
+                    "check each entry against the hash the next one keeps (exit 1 when one was "
+                    "changed or removed)");
+  journal->footer(StatusesOf({0, 1, 2}, false, "a journal entry was changed or removed (--verify)"));
 
   auto* revert = app.add_subcommand("revert", "apply the last (or the named) as-found document");
   revert->add_option("PORT", port, "port name")->required();
   revert->add_option("--to", to, "the journal time to go back to (as `zavix journal` lists it)");
+  revert->add_option("--reason", reason, reasonHelp);
   revert->footer(StatusesOf({0, 2, 3, 4, 5, 6}, false));
 
   std::vector<std::string> assignments;
@@ -110,13 +127,15 @@ int main(int argc, char** argv) {
       StatusesOf({0, 2, 3, 4, 5, 6}, false));
   set->add_option("PORT", port, "port name")->required();
   set->add_option("NAME=VALUE", assignments, "settings")->required()->expected(1, 64);
+  set->add_option("--reason", reason, reasonHelp);
 
   std::string sensor, min, max;
   std::vector<std::string> linear;
   auto* range = app.add_subcommand("range", "set the measuring range as the range dialogs do");
   range->add_option("PORT", port, "port name")->required();
   auto* sensorOption =
-      range->add_option("--sensor", sensor, "a catalogue model, e.g. \"Pt 100 (3850)\"");
+      range->add_option("--sensor", sensor,
+                        "a catalogue model, e.g. \"Pt 100 (3850)\" or pt100, ni1000-6180");
   range->add_option("--min", min, "lower end in whole degrees C")->needs(sensorOption);
   range->add_option("--max", max, "upper end in whole degrees C")->needs(sensorOption);
   auto* linearOption =
@@ -124,6 +143,7 @@ int main(int argc, char** argv) {
           ->expected(4)
           ->allow_extra_args(false);
   sensorOption->excludes(linearOption);
+  range->add_option("--reason", reason, reasonHelp);
   range->footer(StatusesOf({0, 2, 3, 4, 5, 6}, false));
 
   double interval = 1.0;
@@ -146,6 +166,11 @@ int main(int argc, char** argv) {
   doctor->add_option("PORT", port, "port name")->required();
   doctor->footer(StatusesOf({0, 2, 3, 4}, false));
   ports->footer(StatusesOf({0, 2}, false));
+
+  MatchOptions matchOptions;
+  auto* match = AddMatchCommand(app, matchOptions);
+  AccuracyOptions accuracyOptions;
+  auto* accuracy = AddAccuracyCommand(app, accuracyOptions);
 
   try {
     app.parse(argc, argv);
@@ -179,17 +204,17 @@ int main(int argc, char** argv) {
   if (ports->parsed()) return RunPorts(json);
   if (read->parsed()) return RunRead(list, output);
   if (diff->parsed()) return RunDiff(file, other);
-  if (apply->parsed()) return RunApply(list, file, dryRun, anyUnit);
-  if (journal->parsed()) return RunJournal(serial);
-  if (revert->parsed()) return RunRevert(port, to);
-  if (set->parsed()) return RunSet(port, assignments);
+  if (apply->parsed()) return RunApply(list, file, request);
+  if (journal->parsed()) return RunJournal(serial, verify);
+  if (revert->parsed()) return RunRevert(port, to, reason);
+  if (set->parsed()) return RunSet(port, assignments, reason);
   if (range->parsed()) {
     if (!sensor.empty()) {
       if (min.empty() || max.empty()) {
         std::fputs("zavix: range --sensor needs --min and --max\n", stderr);
         return ExitUsage;
       }
-      return RunRangeSensor(port, sensor, min, max);
+      return RunRangeSensor(port, sensor, min, max, reason);
     }
     if (linear.empty()) {
       std::fputs(
@@ -197,9 +222,11 @@ int main(int argc, char** argv) {
           stderr);
       return ExitUsage;
     }
-    return RunRangeLinear(port, linear);
+    return RunRangeLinear(port, linear, reason);
   }
   if (watch->parsed()) return RunWatch(list, interval, count, csv, *dialect);
   if (doctor->parsed()) return RunDoctor(port);
+  if (match->parsed()) return RunMatch(matchOptions);
+  if (accuracy->parsed()) return RunAccuracy(accuracyOptions);
   return ExitUsage;
 }

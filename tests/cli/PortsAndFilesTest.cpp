@@ -249,9 +249,8 @@ TEST_F(CsvTest, ADashIsStandardOutputAndALinkIsNotFollowed) {
   WriteFile(Path("precious"), "keep me\n");
   ASSERT_EQ(symlink(Path("precious").c_str(), Path("planted.csv").c_str()), 0);
   r = Zavix({"watch", "CLIA", "--count", "1", "--csv", Path("planted.csv")});
-  EXPECT_EQ(r.Status, 2);
-  EXPECT_NE(r.Err.find("is a symbolic link"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadFile(Path("precious")), "keep me\n");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(ReadFile(Path("precious")), "keep me\n") << "the link is replaced, not followed";
 }
 
 class CommandLineTest : public CliFixture {};
@@ -287,7 +286,7 @@ TEST_F(CommandLineTest, EachSubcommandsHelpListsTheExitStatusesItCanGive) {
     std::vector<int> statuses;
   } rows[] = {
       {"ports", {0, 2}},          {"read", {0, 2, 3, 4, 5}},       {"diff", {0, 1, 2, 3, 4, 5}},
-      {"apply", {0, 2, 3, 4, 5, 6}}, {"journal", {0, 2}},          {"revert", {0, 2, 3, 4, 5, 6}},
+      {"apply", {0, 2, 3, 4, 5, 6}}, {"journal", {0, 1, 2}},          {"revert", {0, 2, 3, 4, 5, 6}},
       {"set", {0, 2, 3, 4, 5, 6}},   {"range", {0, 2, 3, 4, 5, 6}}, {"watch", {0, 2, 3, 4, 5}},
       {"doctor", {0, 2, 3, 4}},
   };
