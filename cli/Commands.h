@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/Csv.h"
+
 int RunPorts(bool json);
 int RunRead(const std::vector<std::string>& ports, const std::optional<std::string>& output);
 int RunDiff(const std::string& a, const std::string& b);
@@ -28,5 +30,5 @@ int RunRangeSensor(const std::string& port, const std::string& sensor, const std
 int RunRangeLinear(const std::string& port, const std::vector<std::string>& values,
                    const std::optional<std::string>& reason);
 int RunWatch(const std::vector<std::string>& ports, double interval, long count,
-             const std::optional<std::string>& csv);
+             const std::optional<std::string>& csv, CsvDialect dialect);
 int RunDoctor(const std::string& port);

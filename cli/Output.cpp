@@ -2,6 +2,7 @@
 #include "cli/Output.h"
 
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 
 namespace {
@@ -59,6 +60,23 @@ std::string IsoTime(std::chrono::system_clock::time_point when) {
   char text[40];
   std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ld.%03ldZ", t.Year, t.Month,
                 t.Day, t.Hours, t.Minutes, t.Seconds, t.Milliseconds);
+  return text;
+}
+
+std::string LocalIsoTime(std::chrono::system_clock::time_point when) {
+  using namespace std::chrono;
+  const auto ms = floor<milliseconds>(when);
+  const auto whole = floor<seconds>(ms);
+  const long millis = static_cast<long>((ms - whole).count());
+  const std::time_t clock = system_clock::to_time_t(whole);
+  std::tm local{};
+  localtime_r(&clock, &local);
+  const int offset = static_cast<int>(local.tm_gmtoff / 60);  // minutes east of UTC
+  const int magnitude = (offset < 0 ? -offset : offset) % (24 * 60);
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03ld%c%02d:%02d",
+                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                local.tm_sec, millis, offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
   return text;
 }
 

@@ -14,6 +14,7 @@
 #include "cli/Session.h"
 #include "conversions/DisplayFormat.h"
 #include "conversions/NumberText.h"
+#include "link/PortNameList.h"
 
 namespace {
 
@@ -54,7 +55,14 @@ int LoadSide(const std::string& what, ConverterDocument& document) {
     document = *result.Document;
     return 0;
   }
-  return ReadPort(forcedPort ? what.substr(5) : what, document);
+  const std::string name = forcedPort ? what.substr(5) : what;
+  const std::string listed = ListedPortName(name);
+  if (forcedPort || !listed.empty()) return ReadPort(listed.empty() ? name : listed, document);
+  // Neither a document nor a port: a mistyped file name is not tried as a port.
+  Say("", std::filesystem::exists(what, ec)
+              ? Printable(what) + " is not a document file"
+              : Printable(what) + " names no file and no listed port (see: zavix ports)");
+  return ExitUsage;
 }
 
 struct Line {

@@ -62,8 +62,12 @@ function(zavix_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main pthread)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Lock files of the ports the tests open go to a folder of this build, never to the system's
+  # lock folder, where other builds' and other users' runs take theirs.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-locks)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${T_PROPERTIES}
-                       ENVIRONMENT "ZAVIX_BUILD_DIR=${CMAKE_BINARY_DIR}")
+                       ENVIRONMENT "ZAVIX_BUILD_DIR=${CMAKE_BINARY_DIR}"
+                       ENVIRONMENT_MODIFICATION "ZAVIX_LOCK_DIR=set:${CMAKE_BINARY_DIR}/test-locks")
 endfunction()
 
 # Every sub-folder that has a CMakeLists.txt of its own.

@@ -14,6 +14,7 @@
 #include "link/DeviceLink.h"
 #include "link/PortComboBox.h"
 #include "link/PortFacts.h"
+#include "link/PortNameList.h"
 #include "text/Cp1250Literal.h"
 
 namespace {
@@ -453,6 +454,9 @@ void MainWindow::SelectPortInList(const std::string& port) {
 
 void MainWindow::StartFromCommandLine() {
   if (Options.Port.empty()) return;
-  SelectPortInList(Options.Port);
-  ConnectTo(Options.Port);
+  // "/dev/ttyUSB0", a by-id link or the terminal of a virtual port name a listed port too.
+  const std::string listed = ListedPortName(Options.Port);
+  const std::string port = listed.empty() ? Options.Port : listed;
+  SelectPortInList(port);
+  ConnectTo(port);
 }

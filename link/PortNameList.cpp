@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/WinBase.h"
+#include "platform/kernel/SerialDeviceMap.h"
 
 int ComparePortNames(const char* a, const char* b) {
   std::size_t lengthA = std::strlen(a);
@@ -118,4 +119,16 @@ void PortNameList::ReadPortNames() {
     }
   }
   RegCloseKey(key);
+}
+
+std::string ListedPortName(const std::string& typed) {
+  const PortNameList list;
+  auto listed = [&](const std::string& name) {
+    for (int i = 0; i < list.GetCount(); ++i)
+      if (name == list.At(i)) return true;
+    return false;
+  };
+  if (listed(typed)) return typed;
+  const std::string mapped = platform::ListedPortNameOf(typed);
+  return !mapped.empty() && listed(mapped) ? mapped : std::string();
 }

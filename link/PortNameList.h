@@ -40,3 +40,9 @@ class PortNameList {
 
   std::vector<std::string> Names;
 };
+
+// The port list's own name for a port as a user typed it: the name itself when it is listed,
+// else the listed port whose device it names ("/dev/ttyUSB0", a /dev/serial/by-id link,
+// "/dev/ttyS0", the terminal "/dev/pts/7" a virtual port's link points at). Empty when no listed
+// port is meant.
+std::string ListedPortName(const std::string& typed);

@@ -181,6 +181,29 @@ bool Simulator::OpenTerminal() {
   return true;
 }
 
+namespace {
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+}  // namespace
+
+// A link left by a simulator that died (SIGKILL leaves it) is replaced; a live port of that name
+// is not. Its far end is gone when its terminal is gone, or when the terminal of that number is
+// younger than the link: the number was given to another terminal (often this simulator's own)
+// after the link's was closed. Only the user's own link in the user's own folder is touched.
+bool Simulator::IsStaleLink(const std::string& folder, const std::string& path) const {
+  struct stat link;
+  if (!OwnedDirectory(folder) || lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) ||
+      link.st_uid != getuid()) {
+    return false;
+  }
+  struct stat target;
+  if (stat(path.c_str(), &target) != 0) return errno == ENOENT;
+  return S_ISCHR(target.st_mode) && Before(link.st_ctim, target.st_ctim);
+}
+
 bool Simulator::PublishLink() {
   // The console opens /dev/NAME before a virtual port of that name, so a name that is taken
   // there would lead the console to that device and never to the simulator.
@@ -205,11 +228,7 @@ bool Simulator::PublishLink() {
       return true;
     }
     if (errno != EEXIST) break;
-    // A link left by a simulator that died is replaced; a live port of that name is not.
-    struct stat target;
-    struct stat self;
-    if (lstat(path.c_str(), &self) != 0 || !S_ISLNK(self.st_mode) ||
-        stat(path.c_str(), &target) == 0) {
+    if (!IsStaleLink(folder, path)) {
       Error = "the port " + Options.Name + " exists already (" + path + ")";
       return false;
     }

@@ -91,6 +91,7 @@ class Simulator {
   using Clock = std::chrono::steady_clock;
   bool OpenTerminal();
   bool PublishLink();
+  bool IsStaleLink(const std::string& folder, const std::string& path) const;
   void Run();
   void WatchOpeners();
   void HandleFrame(const std::vector<uint8_t>& frame, Clock::time_point first);

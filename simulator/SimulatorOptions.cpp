@@ -326,12 +326,16 @@ const std::map<std::string, OptionSpec>& OptionTable() {
   return table;
 }
 
+}  // namespace
+
 bool OwnedDirectory(const std::string& path) {
   struct stat info;
   if (lstat(path.c_str(), &info) != 0) return false;
   // Others must not be able to put links of their own into it.
   return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 022) == 0;
 }
+
+namespace {
 
 // Makes the folder with mode 0700 when missing; it must then be a directory of the user's.
 bool MakeOwnedDirectory(const std::string& path) {

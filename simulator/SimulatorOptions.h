@@ -48,4 +48,7 @@ bool IsValidPortName(const std::string& name);
 // it cannot be made, does not belong to the user, or others may write into it.
 std::optional<std::string> VirtualPortsDirectory();
 
+// True for a real directory (not a link) of the user's that nobody else may write into.
+bool OwnedDirectory(const std::string& path);
+
 }  // namespace sim

@@ -94,13 +94,32 @@ constexpr sim::FaultKind Kinds[] = {sim::FaultKind::NoAnswer,    sim::FaultKind:
 int main(int argc, char** argv) {
   double seconds = 600;
   unsigned every = 7;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--minutes") == 0) seconds = 60 * std::atof(argv[i + 1]);
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
-    if (std::strcmp(argv[i], "--every") == 0) every = static_cast<unsigned>(std::atoi(argv[i + 1]));
+  constexpr const char* Usage =
+      "usage: bench_soak [--minutes M] [--seconds S] [--every N]\n"
+      "Live reading against the simulator for M minutes (default 10) with a fault on every N-th\n"
+      "request (default 7); prints memory and descriptors at the start and the end, the longest\n"
+      "gap between readings and the readings that differ from the simulator's.\n";
+  bool usable = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(Usage, stdout);
+      return 0;
+    }
+    const bool known = std::strcmp(argv[i], "--minutes") == 0 ||
+                       std::strcmp(argv[i], "--seconds") == 0 ||
+                       std::strcmp(argv[i], "--every") == 0;
+    // An option it does not know, or one without its value, starts no soak of the wrong length.
+    if (!known || i + 1 >= argc) {
+      usable = false;
+      break;
+    }
+    const char* value = argv[++i];
+    if (std::strcmp(argv[i - 1], "--minutes") == 0) seconds = 60 * std::atof(value);
+    if (std::strcmp(argv[i - 1], "--seconds") == 0) seconds = std::atof(value);
+    if (std::strcmp(argv[i - 1], "--every") == 0) every = static_cast<unsigned>(std::atoi(value));
   }
-  if (seconds <= 0 || every == 0) {
-    std::fprintf(stderr, "usage: bench_soak [--minutes M] [--seconds S] [--every N]\n");
+  if (!usable || seconds <= 0 || every == 0) {
+    std::fputs(Usage, stderr);
     return 2;
   }
 

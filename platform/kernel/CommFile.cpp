@@ -16,6 +16,7 @@
 
 #include "platform/kernel/DevicePath.h"
 #include "platform/kernel/PortFacts.h"
+#include "platform/kernel/UucpLock.h"
 
 namespace platform {
 namespace {
@@ -127,13 +128,24 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  // The lock also holds against root, which TIOCEXCL does not stop.
+  // flock holds between programs that take it, root among them; TIOCEXCL makes every other
+  // open of the device fail with EBUSY, except root's, which it does not stop.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     SetLastError(ERROR_SHARING_VIOLATION);
     return INVALID_HANDLE_VALUE;
   }
   ioctl(fd, TIOCEXCL);
+  // The UUCP lock file is what other serial programs look for before they open a port. A
+  // lock folder this user may not write leaves the port without one, as such programs do.
+  std::string lockPath;
+  int lockHolder = 0;
+  if (platform::TakeLock(device->Path, lockPath, lockHolder) == platform::LockOutcome::HeldByOther) {
+    ioctl(fd, TIOCNXCL);
+    close(fd);
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return INVALID_HANDLE_VALUE;
+  }
   platform::MakeBytePipe(fd, found);
   // A fresh handle starts with empty queues: what arrived before the open is not a reply.
   tcflush(fd, TCIOFLUSH);
@@ -141,6 +153,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
   auto* file = new CommFile;
   file->Fd = fd;
   file->Original = found;
+  file->LockPath = lockPath;
   file->Shadow.fDtrControl = DTR_CONTROL_ENABLE;
   file->Shadow.fRtsControl = RTS_CONTROL_ENABLE;
   SetLastError(ERROR_SUCCESS);
@@ -157,6 +170,7 @@ BOOL CloseHandle(HANDLE handle) {
   tcsetattr(file->Fd, TCSANOW, &file->Original);
   ioctl(file->Fd, TIOCNXCL);
   close(file->Fd);
+  platform::ReleaseLock(file->LockPath);
   delete file;
   return TRUE;
 }

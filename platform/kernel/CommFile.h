@@ -3,6 +3,8 @@
 
 #include <termios.h>
 
+#include <string>
+
 #include "platform/WinBase.h"
 
 namespace platform {
@@ -14,6 +16,7 @@ struct CommFile {
   // Settings a terminal does not keep (or a pseudo-terminal cannot): the last port state
   // applied, reported back by GetCommState where termios has nothing to say.
   DCB Shadow{};
+  std::string LockPath;  // the UUCP lock file taken at open, empty when none could be
 };
 
 // Registers a new record and answers its handle.

@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <grp.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -15,27 +14,18 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 
 #include "platform/WinBase.h"
 #include "platform/kernel/DevicePath.h"
 #include "platform/kernel/SerialDeviceMap.h"
+#include "platform/kernel/UucpLock.h"
 
 namespace platform {
 namespace {
 
-constexpr const char* SystemLockDirectory = "/run/lock";
 // The pseudo-terminal multiplexer (/dev/ptmx and /dev/pts/ptmx): a descriptor of it is a master.
 constexpr unsigned PtmxMajor = 5;
 constexpr unsigned PtmxMinor = 2;
-
-std::mutex lockDirectoryLock;
-std::string lockDirectoryOverride;
-
-std::string LockDirectory() {
-  std::lock_guard<std::mutex> guard(lockDirectoryLock);
-  return lockDirectoryOverride.empty() ? std::string(SystemLockDirectory) : lockDirectoryOverride;
-}
 
 // The first line of a small text file, without its line end; empty when unreadable.
 std::string FirstLine(const std::string& path) {
@@ -158,10 +148,6 @@ std::string ProgramOf(int pid) {
   return FirstLine("/proc/" + std::to_string(pid) + "/comm");
 }
 
-bool IsLive(int pid) {
-  return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
-}
-
 // The pseudo-terminal index a master descriptor serves, from its fdinfo; -1 when not told.
 long MasterIndex(const std::string& fdinfo) {
   std::ifstream file(fdinfo);
@@ -271,36 +257,13 @@ void ScanOpenFiles(dev_t device, std::vector<PortProcess>& holders, PortProcess*
   }
 }
 
-// The pid a lock file names: ten characters of ASCII digits (the usual form) or, from old
-// programs, a binary int of four bytes.
-int LockFilePid(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::size_t digits = content.find_first_not_of(" \t");
-  if (digits != std::string::npos && content[digits] >= '0' && content[digits] <= '9') {
-    return static_cast<int>(std::strtol(content.c_str() + digits, nullptr, 10));
-  }
-  if (content.size() == 4) {
-    int pid = 0;
-    std::copy(content.begin(), content.end(), reinterpret_cast<char*>(&pid));
-    return pid;
-  }
-  return 0;
-}
-
 // Lock files are named after the device's last name component: LCK..ttyUSB0, LCK..3 for pts/3.
 void ScanLockFiles(const std::string& devicePath, std::vector<PortProcess>& holders) {
-  std::string path = LockDirectory() + "/LCK.." + LastComponent(devicePath);
-  int pid = LockFilePid(path);
-  if (pid != static_cast<int>(getpid()) && IsLive(pid)) AddProcess(holders, pid);
+  int pid = LockFilePid(LockFilePath(devicePath));
+  if (IsLiveLockHolder(pid)) AddProcess(holders, pid);
 }
 
 }  // namespace
-
-void SetLockDirectory(std::string directory) {
-  std::lock_guard<std::mutex> guard(lockDirectoryLock);
-  lockDirectoryOverride = std::move(directory);
-}
 
 std::vector<PortProcess> FindPortHolders(const std::string& devicePath) {
   std::vector<PortProcess> holders;

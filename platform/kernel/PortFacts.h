@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/WinTypes.h"
+#include "platform/kernel/UucpLock.h"
 
 namespace platform {
 
@@ -74,9 +75,6 @@ class HolderScanScope {
   HolderScanScope(const HolderScanScope&) = delete;
   HolderScanScope& operator=(const HolderScanScope&) = delete;
 };
-
-// The folder of UUCP lock files ("/run/lock"); tests point it elsewhere, an empty text restores it.
-void SetLockDirectory(std::string directory);
 
 // The Windows error a failed open(2) of a serial device stands for: ERROR_FILE_NOT_FOUND,
 // ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION (the device is busy) or ERROR_GEN_FAILURE.

@@ -205,6 +205,24 @@ std::optional<PortDevice> VirtualPortDevice(std::string_view name) {
   return VirtualPortIn(CurrentPortsDirectory(), name);
 }
 
+std::string ListedPortNameOf(std::string_view typed) {
+  std::string path(typed);
+  if (path.empty()) return {};
+  if (path.front() != '/') {
+    if (!IsSafePortName(path)) return {};
+    path = "/dev/" + path;
+  }
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return {};
+  // Hardware ports first, as the list has them: a device is one port, whichever link leads to it.
+  for (const SerialDeviceEntry& entry : ListSerialDevices()) {
+    std::optional<PortDevice> device = HardwarePortDevice(entry.PortName);
+    if (!device) device = VirtualPortDevice(entry.PortName);
+    if (device && device->Number == st.st_rdev) return entry.PortName;
+  }
+  return {};
+}
+
 }  // namespace platform
 
 using platform::DeviceMapKey;

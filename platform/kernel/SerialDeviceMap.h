@@ -34,4 +34,10 @@ std::optional<PortDevice> HardwarePortDevice(std::string_view name);
 // ptmx, ttyS0) or that names a hardware port is none, as the port would be another device.
 std::optional<PortDevice> VirtualPortDevice(std::string_view name);
 
+// The map's own name for a port named as users name it elsewhere: a path of its device
+// ("/dev/ttyUSB0", a /dev/serial/by-id link, "/dev/ttyS0"), or for a virtual port the terminal
+// its link points at ("/dev/pts/7", or "pts/7" under /dev). Empty when no listed port is that
+// device. Nothing is opened.
+std::string ListedPortNameOf(std::string_view typed);
+
 }  // namespace platform

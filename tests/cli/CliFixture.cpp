@@ -34,7 +34,10 @@ void CliFixture::SetUp() {
   Folder = pattern;
   std::filesystem::create_directories(Folder + "/runtime");
   std::filesystem::create_directories(Folder + "/state");
+  std::filesystem::create_directories(Folder + "/locks");
   chmod((Folder + "/runtime").c_str(), 0700);
+  // The ports' lock files in a folder of this test, never the system's.
+  setenv("ZAVIX_LOCK_DIR", (Folder + "/locks").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (Folder + "/runtime").c_str(), 1);
   setenv("XDG_STATE_HOME", (Folder + "/state").c_str(), 1);
   ASSERT_EQ(access(Program("zavix").c_str(), X_OK), 0) << "zavix is not built";
@@ -50,6 +53,7 @@ void CliFixture::TearDown() {
   StopSimulators();
   unsetenv("XDG_RUNTIME_DIR");
   unsetenv("XDG_STATE_HOME");
+  unsetenv("ZAVIX_LOCK_DIR");
   if (!Folder.empty()) std::filesystem::remove_all(Folder);
 }
 
@@ -70,9 +74,9 @@ void CliFixture::StartSimulator(const std::string& name, std::vector<std::string
   FAIL() << "zavix-sim " << name << " did not start: " << ReadFile(Path(name + ".err"));
 }
 
-void CliFixture::StopSimulators() {
+void CliFixture::StopSimulators(int signal) {
   for (const Child& c : Simulators) {
-    kill(c.Pid, SIGTERM);
+    kill(c.Pid, signal);
     Wait(c.Pid);
   }
   Simulators.clear();

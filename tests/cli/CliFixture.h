@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -32,7 +33,8 @@ class CliFixture : public ::testing::Test {
 
   // Starts zavix-sim --name NAME with its log in the fixture's folder; more options after it.
   void StartSimulator(const std::string& name, std::vector<std::string> options = {});
-  void StopSimulators();
+  // Ends every simulator with the signal (SIGKILL leaves its link behind).
+  void StopSimulators(int signal = SIGTERM);
   RunResult Zavix(std::vector<std::string> args);
   // zavix run as the user nobody (the tests run as root, so a permission must be taken away).
   RunResult ZavixAsNobody(std::vector<std::string> args);

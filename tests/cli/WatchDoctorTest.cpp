@@ -22,9 +22,10 @@ TEST_F(WatchTest, ReadsTheFourValuesAsTheTimerDoesWithTheirFaultWords) {
   const RunResult r =
       Zavix({"watch", "CLIA", "--count", "3", "--interval", "0.05", "--csv", Path("live.csv")});
   ASSERT_EQ(r.Status, 0) << r.Err;
-  // One display-format read, then 36 to 39 for each reading.
+  // The serial number (to know the converter again after an outage), the input wiring (the
+  // unit) and the display format, then 36 to 39 for each reading.
   EXPECT_EQ(Codes("CLIA"),
-            (std::vector<int>{33, 58, 36, 37, 38, 39, 36, 37, 38, 39, 36, 37, 38, 39}));
+            (std::vector<int>{33, 35, 45, 58, 36, 37, 38, 39, 36, 37, 38, 39, 36, 37, 38, 39}));
   std::istringstream lines(r.Out);
   std::string line;
   int count = 0;
@@ -36,7 +37,8 @@ TEST_F(WatchTest, ReadsTheFourValuesAsTheTimerDoesWithTheirFaultWords) {
   }
   EXPECT_EQ(count, 3);
   const std::string csv = ReadFile(Path("live.csv"));
-  EXPECT_EQ(csv.rfind("time,port,status,input1,input1_fault,input2,input2_fault,", 0), 0u) << csv;
+  EXPECT_EQ(csv.rfind("time,port,status,input1_ohm,input1_fault,input2_ohm,input2_fault,", 0), 0u)
+      << csv;
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
   EXPECT_NE(csv.find(",ok,"), std::string::npos);
   EXPECT_NE(r.Err.find("CLIA: 3 reads, 0 failed"), std::string::npos) << r.Err;

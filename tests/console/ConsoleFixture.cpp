@@ -98,11 +98,13 @@ void ConsoleTest::TearDown() {
   std::filesystem::remove_all(RuntimeDirectory, ignored);
 }
 
-void ConsoleTest::Start(const sim::ConverterState& state) {
+void ConsoleTest::Start(const sim::ConverterState& state,
+                        const std::function<void()>& beforeConsole) {
   sim::SimulatorOptions options;
   options.Name = SimulatorPort;
   options.State = state;
   ASSERT_TRUE(Simulator.Start(options)) << Simulator.LastError();
+  if (beforeConsole) beforeConsole();
   Application.Init("ZAVIX Config");
   Window = static_cast<MainWindow*>(Application.MainWindow);
   ASSERT_NE(Window, nullptr);

@@ -55,8 +55,10 @@ class ConsoleTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts the simulator with the state, then the console (which reads the port list now).
-  void Start(const sim::ConverterState& state = sim::DefaultState());
+  // Starts the simulator with the state, then the console (which reads the port list now);
+  // beforeConsole runs in between, once the simulator's terminal is known.
+  void Start(const sim::ConverterState& state = sim::DefaultState(),
+             const std::function<void()>& beforeConsole = {});
   // Chooses the simulator's port in the port list as a user would (an arrow key on the closed
   // list); the console connects and reads everything.
   void ConnectToSimulator();

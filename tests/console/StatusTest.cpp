@@ -749,6 +749,16 @@ TEST_F(StatusTest, ThePortOfTheCommandLineIsConnectedOnceTheWindowIsUp) {
   EXPECT_TRUE(Shaped(all[silent + 1], stamp + " <- Identify (no reply)")) << all[silent + 1];
 }
 
+// Named by the terminal its link leads to, as other serial programs name it, the port is the
+// list's own.
+TEST_F(StatusTest, APortOfTheCommandLineNamedByItsDeviceIsTheListedPort) {
+  ASSERT_NO_FATAL_FAILURE(
+      Start(sim::DefaultState(), [&] { Application.Options.Port = Sim().DevicePath(); }));
+  ASSERT_EQ(Application.Options.Port.rfind("/dev/pts/", 0), 0u) << Application.Options.Port;
+  EXPECT_EQ(Main().PortSelector->SelectedName(), "SIMT");
+  EXPECT_EQ(Status(), Label() + Connected);
+}
+
 TEST_F(StatusTest, APortOfTheCommandLineThatIsNotThereIsReportedAsNotFound) {
   Application.Options.Port = "ttyZAVIX9";
   ASSERT_NO_FATAL_FAILURE(Start());

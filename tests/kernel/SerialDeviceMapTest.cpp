@@ -106,6 +106,46 @@ TEST_F(DeviceMapFixture, ListsRealPortsAndVirtualPortsButNoPhantomsConsolesOrSta
   EXPECT_EQ(ReadMap(), expected);
 }
 
+// A port named as other programs name it: by its device, through a link to it, or by the
+// terminal a virtual port's link leads to; only a listed port is ever the answer.
+TEST_F(DeviceMapFixture, APortNamedByItsDeviceOrALinkToItIsTheListedPort) {
+  PseudoTerminal simulator(testing_pty::Unlisted{}), unlisted(testing_pty::Unlisted{});
+  ASSERT_TRUE(simulator.Ok() && unlisted.Ok());
+  VirtualPort("SIM1", simulator.SlavePath());
+  ASSERT_EQ(symlink(simulator.SlavePath().c_str(), (root_ + "/by-id-sim").c_str()), 0);
+  // A hardware port needs its real node: the machine's first UART, where it has one.
+  struct stat uart {};
+  const bool haveUart = stat("/dev/ttyS0", &uart) == 0 && S_ISCHR(uart.st_mode);
+  if (haveUart) {
+    Tty("ttyS0", true, "4");
+    std::ofstream(sysfs_ + "/ttyS0/dev") << major(uart.st_rdev) << ":" << minor(uart.st_rdev)
+                                         << "\n";
+    ASSERT_EQ(symlink("/dev/ttyS0", (root_ + "/by-id-uart").c_str()), 0);
+  }
+  struct Row {
+    std::string typed;
+    std::string listed;
+  };
+  std::vector<Row> rows = {
+      {simulator.SlavePath(), "SIM1"},
+      {simulator.DeviceName(), "SIM1"},  // "pts/7", under /dev
+      {root_ + "/by-id-sim", "SIM1"},
+      {unlisted.SlavePath(), ""},
+      {"/dev/null", ""},
+      {"/dev/pts/999999", ""},
+      {"SIM1", ""},  // a listed name is no device path: it is its own name already
+      {"../dev/null", ""},
+      {"", ""},
+  };
+  if (haveUart) {
+    rows.push_back({"/dev/ttyS0", "ttyS0"});
+    rows.push_back({root_ + "/by-id-uart", "ttyS0"});
+  }
+  for (const Row& row : rows) {
+    EXPECT_EQ(platform::ListedPortNameOf(row.typed), row.listed) << "'" << row.typed << "'";
+  }
+}
+
 TEST_F(DeviceMapFixture, QueryInfoReportsCountAndLongestNameAndData) {
   Tty("ttyS0", true, "4");
   Tty("ttyUSB10", true);

@@ -144,6 +144,82 @@ TEST(SimulatorProgram, PublishesItsPortAndRemovesItOnEachStopSignal) {
   }
 }
 
+// SIGKILL leaves the link behind. The next simulator of that name takes it over, also when the
+// terminal number the link names has been given again since (the system gives the lowest free
+// number, so often to the next simulator itself).
+TEST(SimulatorProgram, AKilledSimulatorsLinkIsTakenOverEvenWhenItsTerminalNumberIsInUseAgain) {
+  ScopedRuntimeDir runtime;
+  const std::string link = runtime.Path + "/zavix/ports/TWIN";
+  std::string device;
+  {
+    ChildSimulator killed({"--name", "TWIN", "--quiet"});
+    const std::string line = killed.FirstLine(milliseconds(5000));
+    ASSERT_EQ(line.rfind("port TWIN /dev/pts/", 0), 0u) << line;
+    device = line.substr(10, line.size() - 11);
+    kill(killed.Pid, SIGKILL);
+    killed.Wait(milliseconds(5000));
+  }
+  ASSERT_TRUE(Exists(link)) << "SIGKILL leaves the link";
+  // Another terminal takes the number, as a terminal window might.
+  std::vector<int> terminals;
+  bool reused = false;
+  for (int i = 0; i < 64 && !reused; ++i) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0) break;
+    terminals.push_back(master);
+    unlockpt(master);
+    const char* name = ptsname(master);
+    reused = name != nullptr && device == name;
+  }
+  ASSERT_TRUE(reused) << "the number " << device << " was not given again";
+  ChildSimulator next({"--name", "TWIN", "--quiet"});
+  const std::string line = next.FirstLine(milliseconds(5000));
+  ASSERT_EQ(line.rfind("port TWIN /dev/pts/", 0), 0u) << next.Stderr(milliseconds(500));
+  char target[256] = {};
+  ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(line.substr(10, line.size() - 11), target) << "the link leads to the new simulator";
+  for (int master : terminals) close(master);
+  kill(next.Pid, SIGTERM);
+  EXPECT_EQ(next.Wait(milliseconds(5000)), std::optional<int>(0));
+}
+
+// A link whose far end is gone is still left alone when it is another user's, or lies in a
+// folder others may write into.
+TEST(SimulatorPorts, AStaleLinkIsReplacedOnlyWhenItIsTheUsersOwnInTheUsersOwnFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "a link of another user is made as root";
+  ScopedRuntimeDir runtime;
+  ASSERT_TRUE(sim::VirtualPortsDirectory().has_value());
+  const std::string own = runtime.Path + "/zavix/ports";
+  const std::string open = runtime.Path + "/open";
+  ASSERT_EQ(mkdir(open.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+  struct Row {
+    const char* name;
+    std::string folder;
+    bool anotherUsers;
+    bool replaced;
+  };
+  const Row rows[] = {
+      {"own link, own folder", own, false, true},
+      {"another user's link", own, true, false},
+      {"a folder others may write into", open, false, false},
+  };
+  for (const Row& row : rows) {
+    const std::string link = row.folder + "/STALE";
+    ASSERT_EQ(symlink("/dev/pts/999999", link.c_str()), 0) << row.name;
+    if (row.anotherUsers) {
+      ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+    }
+    sim::SimulatorOptions options;
+    options.Name = "STALE";
+    options.PortsDirectory = row.folder == own ? "" : row.folder;
+    sim::Simulator simulator;
+    EXPECT_EQ(simulator.Start(options), row.replaced) << row.name << ": " << simulator.LastError();
+    simulator.Stop();
+    unlink(link.c_str());
+  }
+}
+
 // The voluntary context switches of every thread of a process: each is one wake-up.
 long WakeUps(pid_t pid) {
   long total = 0;
