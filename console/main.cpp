@@ -7,7 +7,7 @@
 #include "framework/WindowObject.h"
 #include "link/FrameLog.h"
 #include "platform/Windows.h"
-#include "platform/ui/DisplayBackend.h"
+#include "platform/start/DisplayStart.h"
 #include "resources/ConsoleResources.h"
 
 namespace {
