@@ -1,5 +1,6 @@
 // The interface a display backend implements (the headless one for tests, the X11 one for the
-// desktop), and the entry points through which a backend hands the window manager its input.
+// desktop; the start of the display installs one), and the entry points through which a backend
+// hands the window manager its input.
 #pragma once
 
 #include <functional>
