@@ -10,6 +10,8 @@
 #include "link/WireText.h"
 
 int OpenSession(Session& session) {
+  // The open and, when it fails, the account of who holds the port share one look at /proc.
+  HolderScanScope scan;
   if (!session.Link.Open(session.Port.c_str())) {
     const OpenFailure why = ClassifyOpenFailure(session.Link.Port->OpenError);
     Say(session.Port,

@@ -1,8 +1,10 @@
 // Dialog templates 4, 5 and 6: captions, styles, positions and sizes in dialog units, and every
-// item in template order (which is also the tab order). Texts are Windows-1250.
+// item in template order (which is also the tab order). Texts are Windows-1250, written in UTF-8.
 #include "resources/ConsoleResources.h"
 
 #include <array>
+
+#include "text/Cp1250Literal.h"
 
 namespace {
 
@@ -25,13 +27,10 @@ const std::array<DialogItemTemplate, 9> RangeItems = {
     Item("BUTTON", "OK", 1, 63, 49, 50, 12, OkStyle),
     Item("STATIC", "Min", 0, 50, 4, 60, 8, CentredStyle),
     Item("STATIC", "Max", 0, 115, 4, 60, 8, CentredStyle),
-    Item("STATIC",
-         "M\xEC\xF8"
-         "en\xED:",
-         0, 5, 17, 40, 10, LabelStyle),  // "Měření:"
+    Item("STATIC", "Měření:"_cp1250, 0, 5, 17, 40, 10, LabelStyle),
     Item("EDIT", nullptr, 101, 50, 15, 60, 12, EditStyle),
     Item("EDIT", nullptr, 102, 115, 15, 60, 12, EditStyle),
-    Item("STATIC", "Zobrazen\xED:", 0, 5, 32, 40, 10, LabelStyle),  // "Zobrazení:"
+    Item("STATIC", "Zobrazení:"_cp1250, 0, 5, 32, 40, 10, LabelStyle),
     Item("EDIT", nullptr, 103, 50, 30, 60, 12, EditStyle),
     Item("EDIT", nullptr, 104, 115, 30, 60, 12, EditStyle),
 };
@@ -52,7 +51,7 @@ const DialogTemplate Range = {"Rozsah",
 
 const std::array<DialogItemTemplate, 11> TemperatureItems = {
     Item("BUTTON", "OK", 1, 30, 68, 50, 12, OkStyle),
-    Item("STATIC", "\xC8idlo:", 0, 5, 5, 30, 10, LabelStyle),  // "Čidlo:"
+    Item("STATIC", "Čidlo:"_cp1250, 0, 5, 5, 30, 10, LabelStyle),
     Item("STATIC", nullptr, 101, 40, 5, 65, 10, RightStyle),
     Item("STATIC", "Rozsah:", 0, 5, 20, 30, 10, LabelStyle),
     Item("STATIC", nullptr, 102, 40, 20, 65, 10, RightStyle),
@@ -107,7 +106,7 @@ std::array<DialogItemTemplate, UserItemCount> MakeUserItems() {
 
 const std::array<DialogItemTemplate, UserItemCount> UserItems = MakeUserItems();
 
-const DialogTemplate UserLinearization = {"U\x9Eivatelsk\xE1 linearizace",
+const DialogTemplate UserLinearization = {"Uživatelská linearizace"_cp1250,
                                           DialogStyle,
                                           0,
                                           50,

@@ -253,10 +253,26 @@ int main(int argc, char** argv) {
   std::string program = DefaultSimulator;
   int reads = 20;
   int fastReads = 2000;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--sim") == 0) program = argv[i + 1];
-    if (std::strcmp(argv[i], "--reads") == 0) reads = std::max(1, std::atoi(argv[i + 1]));
-    if (std::strcmp(argv[i], "--fast-reads") == 0) fastReads = std::max(1, std::atoi(argv[i + 1]));
+  for (int i = 1; i < argc; ++i) {
+    const bool valued = i + 1 < argc;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf(
+          "Usage: bench_link [--sim PATH] [--reads N] [--fast-reads N]\n"
+          "A full read-all through DeviceLink against zavix-sim: at 9600 bit/s the ratio to the\n"
+          "wire time (--reads runs, default 20), without wire-time emulation the time of one\n"
+          "exchange (--fast-reads runs, default 2000); then the line's misbehaviours.\n");
+      return 0;
+    }
+    if (valued && std::strcmp(argv[i], "--sim") == 0) {
+      program = argv[++i];
+    } else if (valued && std::strcmp(argv[i], "--reads") == 0) {
+      reads = std::max(1, std::atoi(argv[++i]));
+    } else if (valued && std::strcmp(argv[i], "--fast-reads") == 0) {
+      fastReads = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "bench_link: unknown argument %s (try --help)\n", argv[i]);
+      return 2;
+    }
   }
   // A private runtime directory, so the bench's virtual port is its own.
   char runtime[] = "/tmp/zavix-bench-XXXXXX";

@@ -14,6 +14,7 @@ void DisplayBackend::TopLevelMovedOrResized(HWND) {}
 void DisplayBackend::TitleChanged(HWND) {}
 void DisplayBackend::IconChanged(HWND) {}
 void DisplayBackend::Present(HWND, const RECT&) {}
+void DisplayBackend::PresentPending() {}
 void DisplayBackend::FocusTopLevel(HWND) {}
 int DisplayBackend::ConnectionFd() {
   return -1;

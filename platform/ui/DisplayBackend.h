@@ -24,8 +24,12 @@ class DisplayBackend {
   virtual void TopLevelMovedOrResized(HWND topLevel);
   virtual void TitleChanged(HWND topLevel);
   virtual void IconChanged(HWND topLevel);
-  // The pixels of `dirty` (client coordinates of the top-level) changed on its surface.
+  // The pixels of `dirty` (client coordinates of the top-level) changed on its surface. A backend
+  // may gather these and show them all at once in PresentPending.
   virtual void Present(HWND topLevel, const RECT& dirty);
+  // Shows every change gathered since the last call, in one go: the message loop calls it when
+  // it is about to wait, so a turn that repaints several windows reaches the screen once.
+  virtual void PresentPending();
   // The window manager activated this top-level; the backend gives it the keyboard focus.
   virtual void FocusTopLevel(HWND topLevel);
   // The connection to the display server that WaitMessage polls; -1 when there is none.

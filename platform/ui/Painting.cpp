@@ -299,5 +299,7 @@ BOOL UpdateWindow(HWND window) {
     SendMessageA(next, WM_PAINT, 0, 0);
     ValidateAfterPaint(next);
   }
+  // Asked for now, so shown now, not when the loop next waits.
+  if (Backend()) Backend()->PresentPending();
   return TRUE;
 }

@@ -5,6 +5,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,12 +15,12 @@
 
 #include "platform/Resources.h"
 #include "platform/Windows.h"
-#include "text/CodePage1250.h"
 #include "platform/gdi/Surface.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DisplayScale.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Resources.h"
+#include "text/CodePage1250.h"
 
 using codepage::Cp1250FromUnicode;
 using codepage::Utf8FromCp1250;
@@ -122,8 +123,14 @@ X11Backend::X11Backend(Display* display)
 
   clipboard_ = std::make_unique<X11Clipboard>(display_, utility_);
   ClipboardHooks hooks;
-  hooks.Get = [this] { return clipboard_->Get(); };
-  hooks.Set = [this](const std::string& text) { clipboard_->Set(text, lastEventTime_); };
+  hooks.Get = [this] {
+    mayHoldEvents_ = true;
+    return clipboard_->Get();
+  };
+  hooks.Set = [this](const std::string& text) {
+    mayHoldEvents_ = true;
+    clipboard_->Set(text, lastEventTime_);
+  };
   SetClipboardHooks(std::move(hooks));
 }
 
@@ -150,6 +157,7 @@ X11Backend::TopWindow* X11Backend::Find(Window id) {
 }
 
 void X11Backend::TopLevelCreated(HWND topLevel) {
+  mayHoldEvents_ = true;
   if (Find(topLevel)) return;
   TopWindow top;
   top.Handle = topLevel;
@@ -219,6 +227,8 @@ void X11Backend::SetSizeHints(const TopWindow& top) {
 }
 
 void X11Backend::TopLevelDestroyed(HWND topLevel) {
+  mayHoldEvents_ = true;
+  pending_.erase(topLevel);
   TopWindow* top = Find(topLevel);
   if (!top) return;
   if (grabbing_ == top->Id) {
@@ -232,6 +242,7 @@ void X11Backend::TopLevelDestroyed(HWND topLevel) {
 }
 
 void X11Backend::TopLevelShown(HWND topLevel, bool visible) {
+  mayHoldEvents_ = true;
   TopWindow* top = Find(topLevel);
   if (!top || top->Mapped == visible) return;
   top->Mapped = visible;
@@ -260,6 +271,7 @@ void X11Backend::TopLevelShown(HWND topLevel, bool visible) {
 }
 
 void X11Backend::TopLevelMovedOrResized(HWND topLevel) {
+  mayHoldEvents_ = true;
   TopWindow* top = Find(topLevel);
   if (!top) return;
   RECT client;
@@ -282,6 +294,7 @@ void X11Backend::TopLevelMovedOrResized(HWND topLevel) {
 }
 
 void X11Backend::TitleChanged(HWND topLevel) {
+  mayHoldEvents_ = true;
   TopWindow* top = Find(topLevel);
   if (!top || top->Popup) return;
   std::string utf8 = Utf8FromCp1250(TitleOf(topLevel));
@@ -299,6 +312,7 @@ void X11Backend::TitleChanged(HWND topLevel) {
 }
 
 void X11Backend::IconChanged(HWND topLevel) {
+  mayHoldEvents_ = true;
   TopWindow* top = Find(topLevel);
   if (!top || top->Popup) return;
   // The class icon: icon 1 for the main window.
@@ -322,8 +336,35 @@ void X11Backend::IconChanged(HWND topLevel) {
 void X11Backend::Present(HWND topLevel, const RECT& dirty) {
   TopWindow* top = Find(topLevel);
   if (!top || !top->Mapped) return;
-  PutPixels(*top, RECT{dirty.left * scale_, dirty.top * scale_, dirty.right * scale_,
-                       dirty.bottom * scale_});
+  RECT area{dirty.left * scale_, dirty.top * scale_, dirty.right * scale_, dirty.bottom * scale_};
+  std::vector<RECT>& parts = pending_[topLevel];
+  // A part that overlaps or touches one already waiting joins it; a few separate parts (five
+  // value fields and the status bar) stay separate, so no large untouched area is sent.
+  constexpr std::size_t kMostParts = 16;
+  for (RECT& part : parts) {
+    if (area.left <= part.right && part.left <= area.right && area.top <= part.bottom &&
+        part.top <= area.bottom) {
+      UnionRect(&part, &part, &area);
+      return;
+    }
+  }
+  if (parts.size() < kMostParts) {
+    parts.push_back(area);
+    return;
+  }
+  for (const RECT& part : parts) UnionRect(&area, &area, &part);
+  parts.assign(1, area);
+}
+
+void X11Backend::PresentPending() {
+  if (pending_.empty()) return;
+  mayHoldEvents_ = true;
+  for (auto& [handle, parts] : pending_) {
+    TopWindow* top = Find(handle);
+    if (!top || !top->Mapped) continue;
+    for (const RECT& part : parts) PutPixels(*top, part);
+  }
+  pending_.clear();
   XFlush(display_);
 }
 
@@ -368,6 +409,7 @@ void X11Backend::PutPixels(TopWindow& top, RECT area) {
 }
 
 void X11Backend::FocusTopLevel(HWND topLevel) {
+  mayHoldEvents_ = true;
   TopWindow* top = Find(topLevel);
   if (!top || top->Popup) return;
   for (auto& [handle, other] : windows_) other.WantsFocus = false;
@@ -387,13 +429,26 @@ int X11Backend::ConnectionFd() {
   return ConnectionNumber(display_);
 }
 
+bool X11Backend::MayHaveEvents() {
+  if (mayHoldEvents_ || XEventsQueued(display_, QueuedAlready) > 0) return true;
+  pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+  return poll(&connection, 1, 0) > 0;
+}
+
 void X11Backend::ProcessEvents() {
+  // Every turn of the message loop comes here. The socket is read only when it has something, or
+  // when this program has talked to the server since the last read: writing a request, the
+  // library may take in events the socket then no longer shows. So a turn of the loop with no
+  // event and nothing sent costs no read.
+  if (!MayHaveEvents()) return;
+  // XPending sends what waits in the output buffer before it reads, so the requests the handlers
+  // make go out with the last call, and what that brings in is seen by it too.
   while (XPending(display_) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
     HandleEvent(event);
   }
-  XFlush(display_);
+  mayHoldEvents_ = false;
 }
 
 void X11Backend::HandleEvent(XEvent& event) {

@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -36,6 +37,7 @@ class RecordingBackend : public DisplayBackend {
   void TopLevelMovedOrResized(HWND w) override { heard_->push_back({"moved", w}); }
   void TitleChanged(HWND w) override { heard_->push_back({"title", w}); }
   void Present(HWND w, const RECT&) override { heard_->push_back({"present", w}); }
+  void PresentPending() override { heard_->push_back({"present pending", nullptr}); }
   void FocusTopLevel(HWND w) override { heard_->push_back({"focus", w}); }
   int ConnectionFd() override { return pipe_[0]; }
   // Each byte on the connection is a click at the client point (byte, byte) of `Target`.
@@ -123,6 +125,50 @@ TEST_F(Backends, WaitMessageWakesOnTheConnectionWithoutSpinning) {
   EXPECT_EQ(message.hwnd, top);
   EXPECT_EQ(GET_X_LPARAM(message.lParam), 7);
   EXPECT_LT(cpu, 60.0) << "the wait sleeps in poll";
+  platform::StartHeadless();
+}
+
+// The paints of one turn of the loop reach the screen together: each paint tells the backend
+// what changed, and the backend is asked to show it all once, when the loop is about to wait.
+TEST_F(Backends, APaintedTurnIsShownOnceWhenTheLoopWaits) {
+  std::vector<Heard> heard;
+  auto owned = std::make_unique<RecordingBackend>(&heard);
+  RecordingBackend* backend = owned.get();
+  platform::SetDisplayBackend(std::move(owned));
+  HWND top = MakeTopLevel(0, 0, 300, 100);
+  HWND fields[3];
+  for (int i = 0; i < 3; ++i) fields[i] = MakeChild(top, 10 + i, 10 + 90 * i, 10, 80, 20);
+  platform::PumpPending();
+  backend->Target = top;
+  heard.clear();
+  for (HWND field : fields) InvalidateRect(field, nullptr, TRUE);
+  int writeEnd = backend->WriteEnd();
+  ASSERT_GE(writeEnd, 0);
+  std::thread sender([writeEnd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    unsigned char at = 7;
+    (void)!write(writeEnd, &at, 1);
+  });
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) && message.message != WM_LBUTTONDOWN) {
+    DispatchMessageA(&message);
+  }
+  sender.join();
+  std::vector<std::string> order;
+  for (const Heard& h : heard) order.push_back(h.What);
+  const std::vector<std::string> expected{"present", "present", "present", "present pending"};
+  ASSERT_GE(order.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4), expected)
+      << "three paints, then one showing before the wait";
+  EXPECT_EQ(std::count(order.begin(), order.end(), "present"), 3);
+
+  // UpdateWindow asks for the picture now, so it is shown at once.
+  heard.clear();
+  InvalidateRect(fields[0], nullptr, TRUE);
+  UpdateWindow(fields[0]);
+  order.clear();
+  for (const Heard& h : heard) order.push_back(h.What);
+  EXPECT_EQ(order, (std::vector<std::string>{"present", "present pending"}));
   platform::StartHeadless();
 }
 
