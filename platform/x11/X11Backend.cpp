@@ -333,58 +333,63 @@ void X11Backend::IconChanged(HWND topLevel) {
   XFlush(display_);
 }
 
+bool X11Backend::KeepsSurfaces() {
+  return false;
+}
+
 void X11Backend::Present(HWND topLevel, const RECT& dirty) {
   TopWindow* top = Find(topLevel);
   if (!top || !top->Mapped) return;
   RECT area{dirty.left * scale_, dirty.top * scale_, dirty.right * scale_, dirty.bottom * scale_};
+  // Only what was painted may be sent: the turn buffer holds nothing to show between two parts,
+  // so parts are kept as they are, a part inside another dropped.
   std::vector<RECT>& parts = pending_[topLevel];
-  // A part that overlaps or touches one already waiting joins it; a few separate parts (five
-  // value fields and the status bar) stay separate, so no large untouched area is sent.
-  constexpr std::size_t kMostParts = 16;
-  for (RECT& part : parts) {
-    if (area.left <= part.right && part.left <= area.right && area.top <= part.bottom &&
-        part.top <= area.bottom) {
-      UnionRect(&part, &part, &area);
-      return;
-    }
+  auto inside = [](const RECT& a, const RECT& b) {
+    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+  };
+  for (const RECT& part : parts) {
+    if (inside(area, part)) return;
   }
-  if (parts.size() < kMostParts) {
-    parts.push_back(area);
-    return;
-  }
-  for (const RECT& part : parts) UnionRect(&area, &area, &part);
-  parts.assign(1, area);
+  parts.erase(std::remove_if(parts.begin(), parts.end(),
+                             [&](const RECT& part) { return inside(part, area); }),
+              parts.end());
+  parts.push_back(area);
 }
 
 void X11Backend::PresentPending() {
-  if (pending_.empty()) return;
-  mayHoldEvents_ = true;
-  for (auto& [handle, parts] : pending_) {
-    TopWindow* top = Find(handle);
-    if (!top || !top->Mapped) continue;
-    for (const RECT& part : parts) PutPixels(*top, part);
+  if (!pending_.empty()) {
+    mayHoldEvents_ = true;
+    for (auto& [handle, parts] : pending_) {
+      TopWindow* top = Find(handle);
+      POINT origin{};
+      const Surface* pixels = PaintedPixels(handle, &origin);
+      if (!top || !top->Mapped || !pixels) continue;
+      for (const RECT& part : parts) PutPixels(*top, *pixels, origin, part);
+    }
+    pending_.clear();
+    XFlush(display_);
   }
-  pending_.clear();
-  XFlush(display_);
+  ReleasePaintedPixels();
 }
 
-void X11Backend::PutPixels(TopWindow& top, RECT area) {
-  Surface* surface = WindowSurface(top.Handle);
-  if (!surface || surface->Width <= 0 || surface->Height <= 0) return;
-  RECT bounds{0, 0, std::min(surface->Width, top.Width), std::min(surface->Height, top.Height)};
+void X11Backend::PutPixels(TopWindow& top, const Surface& pixels, POINT origin, RECT area) {
+  if (pixels.Width <= 0 || pixels.Height <= 0) return;
+  RECT bounds{origin.x, origin.y, std::min(origin.x + pixels.Width, top.Width),
+              std::min(origin.y + pixels.Height, top.Height)};
   if (!IntersectRect(&area, &area, &bounds)) return;
   int width = area.right - area.left, height = area.bottom - area.top;
+  const int fromX = area.left - origin.x, fromY = area.top - origin.y;
   Visual* visual = DefaultVisual(display_, screen_);
   unsigned depth = static_cast<unsigned>(DefaultDepth(display_, screen_));
   if (directPixels_) {
     XImage* image = XCreateImage(display_, visual, depth, ZPixmap, 0,
-                                 reinterpret_cast<char*>(surface->Pixels.data()),
-                                 static_cast<unsigned>(surface->Width),
-                                 static_cast<unsigned>(surface->Height), 32, surface->Width * 4);
+                                 reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels.Pixels.data())),
+                                 static_cast<unsigned>(pixels.Width),
+                                 static_cast<unsigned>(pixels.Height), 32, pixels.Width * 4);
     if (!image) return;
-    XPutImage(display_, top.Id, gc_, image, area.left, area.top, area.left, area.top,
+    XPutImage(display_, top.Id, gc_, image, fromX, fromY, area.left, area.top,
               static_cast<unsigned>(width), static_cast<unsigned>(height));
-    image->data = nullptr;  // the surface keeps its pixels
+    image->data = nullptr;  // the buffer keeps its pixels
     XDestroyImage(image);
     return;
   }
@@ -395,7 +400,7 @@ void X11Backend::PutPixels(TopWindow& top, RECT area) {
   image->data = data.data();
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      std::uint32_t p = surface->At(area.left + x, area.top + y);
+      std::uint32_t p = pixels.At(fromX + x, fromY + y);
       unsigned long pixel = Channel((p >> 16) & 0xFF, visual->red_mask) |
                             Channel((p >> 8) & 0xFF, visual->green_mask) |
                             Channel(p & 0xFF, visual->blue_mask);
@@ -456,8 +461,11 @@ void X11Backend::HandleEvent(XEvent& event) {
     case Expose: {
       TopWindow* top = Find(event.xexpose.window);
       if (top) {
+        // The server keeps no copy of what it lost: that part is painted again.
         const XExposeEvent& e = event.xexpose;
-        PutPixels(*top, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+        RECT lost{e.x / scale_, e.y / scale_, (e.x + e.width + scale_ - 1) / scale_,
+                  (e.y + e.height + scale_ - 1) / scale_};
+        InvalidateRect(top->Handle, &lost, TRUE);
       }
       break;
     }

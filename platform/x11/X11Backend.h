@@ -29,6 +29,7 @@ class X11Backend : public DisplayBackend {
   void IconChanged(HWND topLevel) override;
   void Present(HWND topLevel, const RECT& dirty) override;
   void PresentPending() override;
+  bool KeepsSurfaces() override;
   void FocusTopLevel(HWND topLevel) override;
   int ConnectionFd() override;
   void ProcessEvents() override;
@@ -52,7 +53,9 @@ class X11Backend : public DisplayBackend {
   TopWindow* Find(HWND topLevel);
   TopWindow* Find(Window id);
   void SetSizeHints(const TopWindow& top);
-  void PutPixels(TopWindow& top, RECT area);
+  // Puts `area` (device pixels of the top-level's client area) from a buffer whose pixel (0, 0)
+  // lies at `origin` there.
+  void PutPixels(TopWindow& top, const Surface& pixels, POINT origin, RECT area);
   bool MayHaveEvents();
   void HandleEvent(XEvent& event);
   void OnKey(XKeyEvent& key, bool down);
