@@ -11,7 +11,10 @@
 #include "cli/Output.h"
 #include "cli/SettingNames.h"
 #include "cli/UnitTable.h"
+#include "conversions/NumberText.h"
 #include "conversions/SensorCatalogue.h"
+#include "link/ConverterReading.h"
+#include "link/SettingWrites.h"
 
 namespace {
 
@@ -257,6 +260,15 @@ int RunRangeSensor(const std::string& port, const std::string& sensor, const std
   if (found.Reading.InputWiring && !IsResistanceWiring(*found.Reading.InputWiring)) {
     Say(port, "a sensor range needs a resistance input; this converter's wiring is " +
                   std::to_string(*found.Reading.InputWiring) + "; nothing written");
+    return ExitWriteRefused;
+  }
+  if (found.Reading.InputWiring && !FitsInputWiring(*upload, *found.Reading.InputWiring)) {
+    const std::uint8_t wiring = *found.Reading.InputWiring;
+    Say(port, std::string(model->ModelName) + " from " + std::to_string(*low) + " to " +
+                  std::to_string(*high) + " degrees C needs " + FixedText(2, *upload->MeasureLow) +
+                  " to " + FixedText(2, *upload->MeasureHigh) + " ohms; this converter's input (" +
+                  FixedText(0, InputResistanceLimit(wiring).value_or(0.0f)) + " ohms, wiring " +
+                  std::to_string(wiring) + ") cannot measure them; nothing written");
     return ExitWriteRefused;
   }
   ApplyOptions options;

@@ -22,14 +22,33 @@ std::string BehindText(const PortFacts& f) {
 
 std::string PermissionText(const PortFacts& f) {
   if (!f.Exists) return "";
-  if (f.MayOpen) return "this user may open it";
   const std::string group = Printable(f.Group);
-  if (group.empty()) return "this user may not open it";
-  if (f.GroupListed && !f.GroupActive)
-    return "this user is in the group " + group +
-           ", but this login is not yet: log out and in again";
-  return "this user may not open it: it belongs to the group " + group +
-         "; join it with: sudo usermod -aG " + group + " $USER, then log out and in again";
+  const std::string node = Printable(f.Device) + " is " + Printable(f.Owner) + ":" + group +
+                           ", mode " + ModeText(f.Mode);
+  std::string text = "this user may not open it: ";
+  switch (RemedyFor(f)) {
+    case AccessRemedy::None:
+      return "this user may open it";
+    case AccessRemedy::Unknown:
+      return "this user may not open it";
+    case AccessRemedy::NewLogin:
+      return "this user is in the group " + group +
+             ", but this login is not yet: log out and in again";
+    case AccessRemedy::JoinGroup:
+      return text + "its group " + group + " may; join it with: sudo usermod -aG " + group +
+             " $USER, then log out and in again";
+    case AccessRemedy::OwnerOnly:
+      text += "only its owner " + Printable(f.Owner) + " may read and write it (" + node + ")";
+      break;
+    case AccessRemedy::RootOnly:
+      text += "only root may read and write it (" + node + ")";
+      break;
+    case AccessRemedy::NotByMode:
+      text += node + ", and this user is in that group";
+      break;
+  }
+  return text + (f.Usb ? "; give the adapter a group with a udev rule (see the README)"
+                       : "; the administrator may change the node's group or mode");
 }
 
 std::string HoldersText(const PortFacts& f) {

@@ -60,6 +60,8 @@ const char* FailureText(LinkFailure why) {
       return "a reply of the wrong length";
     case LinkFailure::PortGone:
       return "the device went away";
+    case LinkFailure::OutOfStep:
+      return "late replies still arriving, so the request was not sent";
   }
   return "?";
 }

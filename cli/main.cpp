@@ -5,6 +5,7 @@
 #include "ZavixVersion.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
+#include "cli/MatchCommandLine.h"
 #include "cli/Session.h"
 
 namespace {
@@ -112,6 +113,11 @@ int main(int argc, char** argv) {
   auto* doctor = app.add_subcommand("doctor", "diagnose a port in plain words, with the remedy");
   doctor->add_option("PORT", port, "port name")->required();
 
+  MatchOptions matchOptions;
+  auto* match = AddMatchCommand(app, matchOptions);
+  AccuracyOptions accuracyOptions;
+  auto* accuracy = AddAccuracyCommand(app, accuracyOptions);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -147,5 +153,7 @@ int main(int argc, char** argv) {
   }
   if (watch->parsed()) return RunWatch(list, interval, count, csv);
   if (doctor->parsed()) return RunDoctor(port);
+  if (match->parsed()) return RunMatch(matchOptions);
+  if (accuracy->parsed()) return RunAccuracy(accuracyOptions);
   return ExitUsage;
 }

@@ -1,4 +1,5 @@
-// The command line: GNU-style long options, "--name value" or "--name=value".
+// The command line: GNU-style long options, "--name value" or "--name=value". Its texts are
+// Czech like the window's, in UTF-8 as the terminal shows them.
 #include "console/CommandLine.h"
 
 #include <string_view>
@@ -10,17 +11,20 @@
 namespace {
 
 constexpr const char* Usage =
-    "Usage: zavix-config [--port NAME] [--log FILE]\n"
-    "Configures a ZAVIX measuring converter over a serial line (a desktop program).\n"
+    "Použití: zavix-config [--port NÁZEV] [--log SOUBOR]\n"
+    "Nastavuje měřicí převodník ZAVIX po sériové lince (program pro pracovní plochu).\n"
     "\n"
-    "  --port NAME  select the port NAME (ttyUSB0, SIM1, pts/3) at start and connect to it\n"
-    "  --log FILE   append every frame sent and received to FILE: local time, direction\n"
-    "               (-> sent, <- received), the command's name and the bytes in hex\n"
-    "  --help       print this help and exit\n"
-    "  --version    print the version and exit\n"
+    "  --port NÁZEV   při startu vybere port NÁZEV, jak jej ukazuje seznam portů (ttyUSB0,\n"
+    "                 ttyS0 nebo virtuální port jako SIM1), a připojí se k převodníku na něm\n"
+    "  --log SOUBOR   každý odeslaný a přijatý rámec připíše do SOUBORU: místní čas, směr\n"
+    "                 (-> odeslaný, <- přijatý), název příkazu a bajty šestnáctkově\n"
+    "  --help         vypíše tuto nápovědu a skončí\n"
+    "  --version      vypíše verzi a skončí\n"
     "\n"
-    "Without options the window opens with no port selected.\n"
-    "Exit status: 0 when the window was closed, 1 without a display, 2 for a bad command line.\n";
+    "Bez voleb se okno otevře bez vybraného portu. Simulátor převodníku: zavix-sim --name SIM1\n"
+    "Návratový kód: 0 po zavření okna, 1 bez displeje, 2 pro chybný příkazový řádek.\n";
+
+constexpr const char* TryHelp = "Zkuste 'zavix-config --help'.\n";
 
 std::string Version() {
   std::string_view number = ZAVIX_VERSION;
@@ -55,21 +59,19 @@ int ParseCommandLine(int argc, const char* const* argv, ConsoleOptions& options,
     if (name == "--port" || name == "--log") {
       if (!hasValue) {
         if (i + 1 >= argc) {
-          out = "zavix-config: " + std::string(name) +
-                " needs a value\n"
-                "Try 'zavix-config --help'.\n";
+          out = "zavix-config: " + std::string(name) + " potřebuje hodnotu\n" + TryHelp;
           return 2;
         }
         value = argv[++i];
       }
       if (value.empty()) {
-        out = "zavix-config: " + std::string(name) + " needs a value that is not empty\n";
+        out = "zavix-config: " + std::string(name) + " potřebuje neprázdnou hodnotu\n";
         return 2;
       }
       (name == "--port" ? options.Port : options.LogFile) = value;
       continue;
     }
-    out = "zavix-config: unknown option '" + std::string(arg) + "'\nTry 'zavix-config --help'.\n";
+    out = "zavix-config: neznámá volba '" + std::string(arg) + "'\n" + TryHelp;
     return 2;
   }
   return -1;

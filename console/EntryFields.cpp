@@ -56,17 +56,17 @@ bool Judge(HWND owner, HWND field, const char* name, const Entry<T>& entry, cons
 
 }  // namespace
 
+// Each refusal is a whole sentence about the entry: "Hodnota sepnutí relé 1 není číslo!".
 std::string MissingValueMessage(const char* name) {
-  return std::string(name) + ": chybí hodnota!"_cp1250;
+  return std::string(name) + " chybí!"_cp1250;
 }
 
 std::string NotANumberMessage(const char* name, bool wholeNumber) {
-  return std::string(name) +
-         (wholeNumber ? ": hodnota není celé číslo!"_cp1250 : ": hodnota není číslo!"_cp1250);
+  return std::string(name) + (wholeNumber ? " není celé číslo!"_cp1250 : " není číslo!"_cp1250);
 }
 
 std::string OutOfRangeMessage(const char* name, const std::string& low, const std::string& high) {
-  return std::string(name) + ": hodnota je mimo rozsah " + low + " až "_cp1250 + high + "!";
+  return std::string(name) + " je mimo rozsah " + low + " až "_cp1250 + high + "!";
 }
 
 bool ReadCountsField(HWND owner, NumericEdit* field, const char* name, int format, int16_t& value) {
@@ -80,6 +80,10 @@ bool ReadUnsigned16Field(HWND owner, NumericEdit* field, const char* name, uint1
 }
 
 bool ReadFloatField(HWND owner, NumericEdit* field, const char* name, float& value) {
+  if (const std::optional<float> shown = field->ValueAsShown()) {
+    value = *shown;
+    return true;
+  }
   return Judge(owner, field->Handle, name, FloatEntry(EntryText(field->Handle)), FloatRange(),
                false, value);
 }
@@ -97,10 +101,10 @@ bool ReadWholeNumberField(HWND owner, NumericEdit* field, const char* name, int6
   return Judge(owner, field->Handle, name, entry, EntryRange{}, true, value);
 }
 
-bool ReadSelection(HWND owner, ComboBox* box, const char* name, int& index) {
+bool ReadSelection(HWND owner, ComboBox* box, const char* choice, int& index) {
   const LRESULT selected = box->GetSelIndex();
   if (selected < 0) {
-    Tell(owner, box->Handle, MissingValueMessage(name));
+    Tell(owner, box->Handle, "Vyberte "_cp1250 + std::string(choice) + "!");
     return false;
   }
   index = static_cast<int>(selected);

@@ -13,7 +13,7 @@ class NumericEdit;
 class ComboBox;
 
 // Each answers true with the value, or refuses the field as above and answers false. name is the
-// value's Czech name in Windows-1250 ("Relé 1, hodnota sepnutí"), shown in the message.
+// value's Czech name in Windows-1250 ("Hodnota sepnutí relé 1"), the subject of the message.
 bool ReadCountsField(HWND owner, NumericEdit* field, const char* name, int format, int16_t& value);
 bool ReadUnsigned16Field(HWND owner, NumericEdit* field, const char* name, uint16_t& value);
 bool ReadFloatField(HWND owner, NumericEdit* field, const char* name, float& value);
@@ -21,8 +21,9 @@ bool ReadFloatField(HWND owner, NumericEdit* field, const char* name, float& val
 // empty or not an integer; a value beyond the 64-bit range comes back as the nearest end, which
 // the caller's own range check then refuses.
 bool ReadWholeNumberField(HWND owner, NumericEdit* field, const char* name, int64_t& value);
-// A list with no item chosen is refused like an empty field.
-bool ReadSelection(HWND owner, ComboBox* box, const char* name, int& index);
+// A list with no item chosen is refused, the message asking for the choice ("stupeň polynomu n"
+// gives "Vyberte stupeň polynomu n!").
+bool ReadSelection(HWND owner, ComboBox* box, const char* choice, int& index);
 
 // The message texts, with the value's name in front (Windows-1250).
 std::string MissingValueMessage(const char* name);

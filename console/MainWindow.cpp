@@ -23,8 +23,6 @@
 namespace {
 
 constexpr DWORD MainWindowStyle = 0x00CA0000;  // caption, system menu, minimize box; fixed size
-constexpr int MainWindowWidth = 725;
-constexpr int MainWindowHeight = 552;
 // The client area the 70 controls are laid out in; the status bar lies below it.
 constexpr int ControlsClientWidth = MainWindowWidth - 6;
 constexpr int ControlsClientHeight = MainWindowHeight - 25;
@@ -242,6 +240,9 @@ void MainWindow::ChildNotify(WindowMessage& msg, UINT id) {
       break;
     case Relay2WriteId:
       WriteRelaySettings(2);
+      break;
+    case StatusBar::Id:
+      if (code == STN_CLICKED) ShowWholeStatus();
       break;
     default:
       DefaultChildNotify(msg);

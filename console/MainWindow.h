@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/CommandLine.h"
@@ -27,6 +28,10 @@ struct LiveReading;
 struct RelayReading;
 
 // Control ids the main window acts on.
+// The window's outer size in units, the status bar below it adding its own height.
+inline constexpr int MainWindowWidth = 725;
+inline constexpr int MainWindowHeight = 552;
+
 inline constexpr UINT PortSelectorId = 101;
 inline constexpr UINT RangeButtonId = 105;
 inline constexpr UINT FilterBoxId = 106;
@@ -122,6 +127,7 @@ class MainWindow : public Window {
   bool LiveFailing = false;  // the value fields are greyed
   bool PickedByChange = false;
   bool SingleInput = false;  // the converter's wiring fits one input: its mode boxes stay off
+  std::optional<uint8_t> InputWiring;  // the connected converter's, when it was read
 
   // Init: the window with its title, every control object, the brush, the link and the
   // catalogue; the windows appear when the Application creates the main window.
@@ -143,6 +149,8 @@ class MainWindow : public Window {
   // ---- the status bar, the port list and the live reading's failures ----
   void ShowStatus(const std::string& text);
   void ShowConnected(const char* state);
+  // The whole status text in a message box, for a text longer than the bar.
+  void ShowWholeStatus();
   // facts: what was known of the port before the open failed.
   void ReportOpenFailure(const std::string& port, DWORD error, const PortFacts& facts);
   void ClearConverterFields();

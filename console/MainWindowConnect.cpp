@@ -46,6 +46,7 @@ void MainWindow::ReadAll() {
 }
 
 void MainWindow::ApplyInputWiring(uint8_t code, const WiringReading& reading) {
+  InputWiring = code;
   SingleInput = IsSingleInputWiring(code);
   InputsField->ShowInputWiring(code);
   SensorTypeBox->ClearList();

@@ -12,8 +12,7 @@
 
 namespace {
 
-// The relay entries as a refusal names them (Windows-1250): "Relé 1, hodnota sepnutí", "Relé 1,
-// zpoždění sepnutí", "... rozepnutí".
+// The relay entries as a refusal names them.
 struct RelayNames {
   const char* OnValue;
   const char* OnDelay;
@@ -21,10 +20,10 @@ struct RelayNames {
   const char* OffDelay;
 };
 constexpr RelayNames RelayNamesOf[2] = {
-    {"Relé 1, hodnota sepnutí"_cp1250, "Relé 1, zpoždění sepnutí"_cp1250,
-     "Relé 1, hodnota rozepnutí"_cp1250, "Relé 1, zpoždění rozepnutí"_cp1250},
-    {"Relé 2, hodnota sepnutí"_cp1250, "Relé 2, zpoždění sepnutí"_cp1250,
-     "Relé 2, hodnota rozepnutí"_cp1250, "Relé 2, zpoždění rozepnutí"_cp1250},
+    {"Hodnota sepnutí relé 1"_cp1250, "Zpoždění sepnutí relé 1"_cp1250,
+     "Hodnota rozepnutí relé 1"_cp1250, "Zpoždění rozepnutí relé 1"_cp1250},
+    {"Hodnota sepnutí relé 2"_cp1250, "Zpoždění sepnutí relé 2"_cp1250,
+     "Hodnota rozepnutí relé 2"_cp1250, "Zpoždění rozepnutí relé 2"_cp1250},
 };
 
 }  // namespace

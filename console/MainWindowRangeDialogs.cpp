@@ -18,7 +18,7 @@ void MainWindow::OpenRangeDialog() {
   } else {
     const SensorModel* sensor = Catalogue->At(static_cast<int>(index));
     if (sensor == nullptr) return;
-    dialog = new TemperatureDialog(this, Link, sensor);
+    dialog = new TemperatureDialog(this, Link, sensor, InputWiring);
   }
   TheApplication->RunDialog(dialog);
 }

@@ -1,6 +1,7 @@
 // Choosing a port and what the status bar says about it: why a port did not open, who holds
 // it, what is behind it; the controls that need a converter; the live reading's failures, a
 // port that went away and the converter coming back; the port list read again when opened.
+#include <cstdio>
 #include <cstring>
 
 #include "console/MainWindow.h"
@@ -22,13 +23,14 @@ constexpr const char* IncompatibleText = "Převodník není kompatibilní s tím
 // The status bar's texts.
 constexpr const char* ChoosePortText = "Vyberte port převodníku."_cp1250;
 constexpr const char* ConnectedText = "připojeno"_cp1250;
-constexpr const char* ResumedText = "převodník je zpět, čtení pokračuje"_cp1250;
+constexpr const char* ResumedText = "převodník opět odpovídá, čtení pokračuje"_cp1250;
 constexpr const char* SerialShort = "výr. č. "_cp1250;
 constexpr const char* ReadAtText = "čteno v "_cp1250;
 constexpr const char* LastReadText = "naposledy čteno v "_cp1250;
 constexpr const char* InterruptedText = "spojení přerušeno"_cp1250;
-constexpr const char* NoAnswerCount = "× bez odpovědi"_cp1250;
-constexpr const char* PortGoneText = "port zmizel, zkouším jej znovu otevřít každou sekundu"_cp1250;
+constexpr const char* NoAnswerCount = "× bez platné odpovědi"_cp1250;
+constexpr const char* PortGoneText =
+    "port není k dispozici (adaptér odpojen?); každou sekundu jej zkouším znovu otevřít"_cp1250;
 constexpr const char* RetryText = "; zkouším znovu"_cp1250;
 constexpr const char* OtherConverterText = "na portu je jiný převodník"_cp1250;
 constexpr const char* PickAgainText = "; vyberte port znovu";
@@ -38,6 +40,11 @@ constexpr const char* AddToGroupText = "; přidejte uživatele do skupiny "_cp12
 constexpr const char* LoginAgainText = " a přihlaste se znovu"_cp1250;
 constexpr const char* MemberAfterLoginText =
     "; členství ve skupině %s platí až po novém přihlášení"_cp1250;
+constexpr const char* OnlyOwnerText = "; číst i zapisovat jej smí jen vlastník "_cp1250;
+constexpr const char* OnlyRootText = "; číst i zapisovat jej smí jen root"_cp1250;
+constexpr const char* ModeWordText = ", práva "_cp1250;
+constexpr const char* UdevRuleText = "; adaptéru dejte skupinu pravidlem udev (viz README)"_cp1250;
+constexpr const char* AdministratorText = "; skupinu nebo práva uzlu může změnit správce"_cp1250;
 constexpr const char* UsedByText = "port používá program "_cp1250;
 constexpr const char* BusyText = "port je obsazen jiným programem"_cp1250;
 constexpr const char* NoAnswerText = "převodník neodpovídá"_cp1250;
@@ -45,7 +52,8 @@ constexpr const char* BackNoAnswerText = "port je zpět, převodník neodpovíd�
 constexpr const char* ForeignText = "převodník jiné řady: "_cp1250;
 constexpr const char* CannotOpenText = "port nelze otevřít (chyba "_cp1250;
 constexpr const char* SerialNumberLong = "sériové číslo "_cp1250;
-constexpr const char* VirtualPortText = "virtuální port na "_cp1250;
+constexpr const char* VirtualPortText = "virtuální port "_cp1250;
+constexpr const char* FarEndText = ", druhý konec "_cp1250;
 
 // Device strings from sysfs are UTF-8; what is not plain ASCII is shown as '?', never as
 // Windows-1250 letters it does not mean.
@@ -79,12 +87,42 @@ std::string LabelOf(const std::string& port, const PortFacts& facts) {
     about = VirtualPortText + facts.Device;
     // The program at the line's far end, such as the simulator.
     if (facts.Peer.Pid != 0) {
-      about += ", " +
+      about += FarEndText +
                (facts.Peer.Program.empty() ? std::string("?") : Printable(facts.Peer.Program)) +
-               " PID " + std::to_string(facts.Peer.Pid);
+               " (PID " + std::to_string(facts.Peer.Pid) + ")";
     }
   }
   return about.empty() ? port : port + " (" + about + ")";
+}
+
+// What would let this user open the node, in the words of the status bar.
+std::string AccessRemedyText(const PortFacts& facts) {
+  const std::string group = Printable(facts.Group);
+  const std::string node = Printable(facts.Device) + " " + Printable(facts.Owner) + ":" + group +
+                           ModeWordText + ModeText(facts.Mode);
+  std::string text;
+  switch (RemedyFor(facts)) {
+    case AccessRemedy::None:
+    case AccessRemedy::Unknown:
+      return {};
+    case AccessRemedy::NewLogin: {
+      char buffer[160];
+      std::snprintf(buffer, sizeof buffer, MemberAfterLoginText, group.c_str());
+      return buffer;
+    }
+    case AccessRemedy::JoinGroup:
+      return AddToGroupText + group + " (sudo usermod -aG " + group + " $USER)" + LoginAgainText;
+    case AccessRemedy::OwnerOnly:
+      text = OnlyOwnerText + Printable(facts.Owner) + " (" + node + ")";
+      break;
+    case AccessRemedy::RootOnly:
+      text = OnlyRootText + std::string(" (") + node + ")";
+      break;
+    case AccessRemedy::NotByMode:
+      text = "; " + node;
+      break;
+  }
+  return text + (facts.Usb ? UdevRuleText : AdministratorText);
 }
 
 std::string ClockText() {
@@ -117,6 +155,14 @@ void MainWindow::ShowConnected(const char* state) {
   if (!firmware.empty()) text += ", firmware " + firmware;
   if (HaveSerial) text += ", " + std::string(SerialShort) + std::to_string(ConnectedSerial);
   ShowStatus(text);
+}
+
+void MainWindow::ShowWholeStatus() {
+  const std::string text = Status->Text();
+  if (text.empty()) return;
+  char title[64] = {};
+  GetWindowTextA(Handle, title, sizeof title);
+  MessageBoxA(Handle, text.c_str(), title, MB_OK | MB_ICONINFORMATION);
 }
 
 void MainWindow::Connect() {
@@ -178,19 +224,9 @@ void MainWindow::ReportOpenFailure(const std::string& port, DWORD error, const P
     case OpenFailure::NoSuchDevice:
       text += NotFoundText;
       break;
-    case OpenFailure::PermissionDenied: {
-      text += DeniedText;
-      if (facts.Group.empty()) break;
-      if (facts.GroupListed && !facts.GroupActive) {
-        char buffer[160];
-        std::snprintf(buffer, sizeof buffer, MemberAfterLoginText, facts.Group.c_str());
-        text += buffer;
-      } else {
-        text += AddToGroupText + facts.Group + " (sudo usermod -aG " + facts.Group + " $USER)" +
-                LoginAgainText;
-      }
+    case OpenFailure::PermissionDenied:
+      text += DeniedText + AccessRemedyText(facts);
       break;
-    }
     case OpenFailure::Busy: {
       // The facts taken before the open may not have looked for holders.
       const std::vector<PortProcess> holders =
@@ -227,6 +263,7 @@ void MainWindow::ClearConverterFields() {
   HeldValue1 = 0.0f;
   HeldValue2 = 0.0f;
   HaveSerial = false;
+  InputWiring.reset();
   EnableConverterControls(false);
 }
 
@@ -293,6 +330,8 @@ void MainWindow::LiveTick() {
   if (PortGone()) {
     Link->Close();
     State = LinkState::Lost;
+    // What was behind the port went with it: a program at its far end is named no more.
+    PortLabel = LabelOf(ConnectedPort, DescribePort(ConnectedPort.c_str(), false));
     // No converter to write to until it is back; the fields keep its last values, greyed.
     EnableConverterControls(false);
     ShowStatus(PortLabel + ": " + PortGoneText + since);
@@ -307,6 +346,7 @@ void MainWindow::TryReconnect() {
   const std::string since =
       LastGoodRead.empty() ? "" : ", " + std::string(LastReadText) + LastGoodRead;
   const PortFacts facts = DescribePort(ConnectedPort.c_str(), false);
+  PortLabel = LabelOf(ConnectedPort, facts);
   // The same link as before its terminal went: the number is another terminal's now (a program
   // that publishes the port again makes a new link). Nothing is sent to it.
   const bool staleLink = facts.Virtual && facts.LinkIdentity == ConnectedLink;

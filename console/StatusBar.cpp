@@ -4,8 +4,8 @@
 #include <vector>
 
 StatusBar::StatusBar(WindowObject* parent, int clientWidth, int clientHeight)
-    : StaticText(parent, "", 2, clientHeight + 2, clientWidth - 4, Height - 4, 0, 0) {
-  Attributes.Style |= SS_NOPREFIX;
+    : StaticText(parent, "", 2, clientHeight + 2, clientWidth - 4, Height - 4, Id, 0) {
+  Attributes.Style |= SS_NOPREFIX | SS_NOTIFY;
   Attributes.Style &= ~WS_GROUP;
   Attributes.ExStyle |= WS_EX_STATICEDGE;
 }

@@ -6,6 +6,7 @@
 #include "console/EntryFields.h"
 #include "conversions/DisplayFormat.h"
 #include "conversions/Linearization.h"
+#include "conversions/NumberText.h"
 #include "conversions/SensorModel.h"
 #include "framework/NumericEdit.h"
 #include "framework/ValueField.h"
@@ -18,10 +19,17 @@ namespace {
 
 constexpr const char* OutOfRangeText = "Hodnoty jsou mimo pracovní rozsah!"_cp1250;
 
+// "Odpory 185.20 až 3904.80 Ohm jsou mimo rozsah vstupu 2x 400 Ohmů!"
+std::string BeyondInputText(const ConverterSettings& upload, uint8_t wiring) {
+  return "Odpory " + FixedText(2, *upload.MeasureLow) + " až "_cp1250 +
+         FixedText(2, *upload.MeasureHigh) + " Ohm jsou mimo rozsah vstupu " +
+         InputWiringName(wiring) + "!";
+}
+
 }  // namespace
 
 TemperatureDialog::TemperatureDialog(WindowObject* parent, DeviceLink* link,
-                                     const SensorModel* sensor)
+                                     const SensorModel* sensor, std::optional<uint8_t> inputWiring)
     : GreyDialog(parent, MAKEINTRESOURCEA(TemperatureDialogTemplateId)) {
   SensorNameField = new ValueField(this, 101);
   SensorRangeField = new ValueField(this, 102);
@@ -29,6 +37,7 @@ TemperatureDialog::TemperatureDialog(WindowObject* parent, DeviceLink* link,
   MaxTemperatureEdit = new NumericEdit(this, 104);
   Link = link;
   Sensor = sensor;
+  InputWiring = inputWiring;
 }
 
 void TemperatureDialog::ShowModelLimits() {
@@ -75,8 +84,8 @@ void TemperatureDialog::ChildNotify(WindowMessage& msg, UINT id) {
 void TemperatureDialog::Ok(WindowMessage& msg) {
   int64_t min = 0;
   int64_t max = 0;
-  if (!ReadWholeNumberField(Handle, MinTemperatureEdit, "Min", min) ||
-      !ReadWholeNumberField(Handle, MaxTemperatureEdit, "Max", max))
+  if (!ReadWholeNumberField(Handle, MinTemperatureEdit, "Teplota Min", min) ||
+      !ReadWholeNumberField(Handle, MaxTemperatureEdit, "Teplota Max", max))
     return;
   // Whole degrees beyond 32 bits lie outside every model's limits.
   const auto fits = [](int64_t t) { return t >= INT32_MIN && t <= INT32_MAX; };
@@ -86,6 +95,12 @@ void TemperatureDialog::Ok(WindowMessage& msg) {
           : std::nullopt;
   if (!upload) {
     MessageBoxA(Handle, OutOfRangeText, Sensor->ModelName, MB_OK | MB_ICONERROR);
+    return;
+  }
+  // Within the model's limits, but resistances the converter's input cannot measure.
+  if (InputWiring && !FitsInputWiring(*upload, *InputWiring)) {
+    MessageBoxA(Handle, BeyondInputText(*upload, *InputWiring).c_str(), Sensor->ModelName,
+                MB_OK | MB_ICONERROR);
     return;
   }
   WriteSettings(*Link, *upload);

@@ -2,6 +2,9 @@
 // limits and uploaded as resistances together with the model's table and degree.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "framework/DialogObject.h"
 
 class ValueField;
@@ -20,8 +23,10 @@ class TemperatureDialog : public GreyDialog {
   NumericEdit* MaxTemperatureEdit = nullptr;
   DeviceLink* Link = nullptr;           // borrowed from the main window
   const SensorModel* Sensor = nullptr;  // borrowed from the main window's catalogue
+  std::optional<uint8_t> InputWiring;   // the converter's, which bounds the range in ohms
 
-  TemperatureDialog(WindowObject* parent, DeviceLink* link, const SensorModel* sensor);
+  TemperatureDialog(WindowObject* parent, DeviceLink* link, const SensorModel* sensor,
+                    std::optional<uint8_t> inputWiring = std::nullopt);
 
   void ChildNotify(WindowMessage& msg, UINT id) override;
   void Setup() override;

@@ -6,12 +6,15 @@
 #include <string>
 
 #include "console/EntryFields.h"
+#include "console/SensorMatchDialog.h"
 #include "conversions/LinearizationTable.h"
+#include "framework/Application.h"
 #include "framework/ComboBox.h"
 #include "framework/NumericEdit.h"
 #include "link/DeviceLink.h"
 #include "link/SettingWrites.h"
 #include "resources/ConsoleResources.h"
+#include "text/Cp1250Literal.h"
 
 UserLinearizationDialog::UserLinearizationDialog(WindowObject* parent, DeviceLink* link)
     : GreyDialog(parent, MAKEINTRESOURCEA(UserLinearizationDialogTemplateId)) {
@@ -54,10 +57,10 @@ void UserLinearizationDialog::Ok(WindowMessage& msg) {
       !ReadFloatField(Handle, MeasureHighEdit, "Max odpor", measureHigh))
     return;
   int degreeIndex = 0;
-  if (!ReadSelection(Handle, DegreeBox, "n", degreeIndex)) return;
+  if (!ReadSelection(Handle, DegreeBox, "stupeň polynomu n"_cp1250, degreeIndex)) return;
   LinearizationTable table;
   for (int i = 0; i < CoefficientCount; ++i) {
-    const std::string name = "k[" + std::to_string(i) + "]";
+    const std::string name = "Koeficient k[" + std::to_string(i) + "]";
     if (!ReadFloatField(Handle, CoefficientEdits[i], name.c_str(), table.K[i])) return;
   }
   upload.MeasureLow = measureLow;
@@ -66,4 +69,21 @@ void UserLinearizationDialog::Ok(WindowMessage& msg) {
   upload.LinDegree = static_cast<uint8_t>(degreeIndex + 1);
   WriteSettings(*Link, upload);
   GreyDialog::Ok(msg);
+}
+
+void UserLinearizationDialog::ChildNotify(WindowMessage& msg, UINT id) {
+  if (id != SensorMatchButtonId) {
+    GreyDialog::ChildNotify(msg, id);
+    return;
+  }
+  std::optional<RangeFit> fit;
+  if (TheApplication->RunDialog(new SensorMatchDialog(this, &fit)) != IDOK || !fit) return;
+  // Exact float32 texts, so OK uploads the fitted values bit for bit.
+  MeasureLowEdit->SetFloat(fit->MeasureLow);
+  MeasureHighEdit->SetFloat(fit->MeasureHigh);
+  for (int i = 0; i < CoefficientCount; ++i) CoefficientEdits[i]->SetFloat(fit->Table.K[i]);
+  // A table that could not be read left the degree list empty.
+  if (DegreeBox->GetCount() == 0)
+    for (int i = 1; i < CoefficientCount; ++i) DegreeBox->AddString(std::to_string(i).c_str());
+  DegreeBox->SetSelIndex(fit->Degree - 1);
 }

@@ -4,10 +4,14 @@
 
 #include "console/CommandLine.h"
 #include "console/ConsoleApplication.h"
+#include "console/MainWindow.h"
+#include "console/StatusBar.h"
 #include "framework/WindowObject.h"
 #include "link/FrameLog.h"
 #include "platform/Windows.h"
 #include "platform/start/DisplayStart.h"
+#include "platform/ui/DisplayBackend.h"
+#include "platform/ui/DisplayScale.h"
 #include "resources/ConsoleResources.h"
 
 namespace {
@@ -26,17 +30,19 @@ int main(int argc, char** argv) {
     return status;
   }
   if (!TheConsole.Options.LogFile.empty() && !FrameLog().Open(TheConsole.Options.LogFile.c_str())) {
-    std::fprintf(stderr, "zavix-config: cannot write the log file '%s'\n",
+    std::fprintf(stderr, "zavix-config: do souboru záznamu '%s' nelze zapisovat\n",
                  TheConsole.Options.LogFile.c_str());
     return 2;
   }
   StartFramework();
   InitCommonControls();
   RegisterConsoleResources();
+  // On a dense screen the window is drawn larger only as far as it still fits the screen.
+  platform::SetLargestWindowSize({MainWindowWidth, MainWindowHeight + StatusBar::Height});
   if (!platform::StartDisplay()) {
     std::fprintf(stderr,
-                 "zavix-config: no display. The console is a desktop program: start it in a "
-                 "graphical session (DISPLAY must name an X server).\n");
+                 "zavix-config: není displej. Konzole je program pro pracovní plochu: spusťte ji "
+                 "v grafickém sezení (DISPLAY musí jmenovat X server).\n");
     return 1;
   }
   TheConsole.Init("ZAVIX Config");

@@ -19,19 +19,42 @@ NumericEdit::NumericEdit(WindowObject* parent, const char* title, int x, int y, 
 NumericEdit::NumericEdit(WindowObject* parent, int resourceId) : EditBox(parent, resourceId, 0) {}
 
 void NumericEdit::SetInteger(int32_t value) {
+  ForgetShown();
   WriteInteger(Handle, value);
 }
 
 void NumericEdit::SetFixed(int decimals, float value) {
   WriteFixed(Handle, decimals, value);
+  RememberShown(value);
 }
 
 void NumericEdit::SetScaled(int decimals, int shift, float value) {
+  ForgetShown();
   WriteScaled(Handle, decimals, shift, value);
 }
 
 void NumericEdit::SetFloat(float value) {
   WriteFloat(Handle, value);
+  RememberShown(value);
+}
+
+std::string NumericEdit::CurrentText() {
+  const int length = GetWindowTextLengthA(Handle);
+  std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+  const int copied = GetWindowTextA(Handle, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+  return text;
+}
+
+void NumericEdit::RememberShown(float value) {
+  Shown = value;
+  // The text as the edit holds it, after any limit of its own.
+  ShownText = CurrentText();
+}
+
+std::optional<float> NumericEdit::ValueAsShown() {
+  if (!Shown || CurrentText() != ShownText) return std::nullopt;
+  return Shown;
 }
 
 int32_t NumericEdit::GetInteger() {

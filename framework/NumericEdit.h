@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "framework/EditBox.h"
 
@@ -19,4 +21,17 @@ class NumericEdit : public EditBox {
   int32_t GetInteger();
   float GetFloat();
   float GetScaled(int shift);
+
+  // The float last shown with SetFixed or SetFloat, while the edit still shows the text it was
+  // shown as: an entry left as shown stands for the value read, not for its rounded text (a
+  // "Nan" for the very bits it came from). None once the text differs or another value is set.
+  std::optional<float> ValueAsShown();
+
+ private:
+  void RememberShown(float value);
+  void ForgetShown() { Shown.reset(); }
+  std::string CurrentText();
+
+  std::optional<float> Shown;
+  std::string ShownText;
 };

@@ -28,6 +28,12 @@ inline bool IsResistanceWiring(std::uint8_t code) {
 inline bool IsSingleInputWiring(std::uint8_t code) {
   return code <= 1;
 }
+// The highest resistance a resistance wiring measures: 400 ohms for codes 0 and 2, 4000 for 1
+// and 3; none for any other wiring.
+inline std::optional<float> InputResistanceLimit(std::uint8_t code) {
+  if (!IsResistanceWiring(code)) return std::nullopt;
+  return (code & 1) != 0 ? 4000.0f : 400.0f;
+}
 
 // The reads the input wiring calls for: the degree always; the table for a resistance wiring
 // with a degree other than 0; both modes for a two-input wiring.
@@ -80,7 +86,8 @@ struct ConverterReading {
 };
 
 // Each function sends its requests in the console's order and goes on after a failed read (the
-// live values stop once a read got no answer or only noise: the rest count as failed); a
+// live values stop once a read got no answer, only noise, or a reply the link could not prove
+// its own: the rest count as failed); a
 // failed code is appended to `failed` when it is given.
 WiringReading ReadWiringDependent(DeviceLink& link, std::uint8_t wiring,
                                   std::vector<CommandCode>* failed = nullptr);

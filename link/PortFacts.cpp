@@ -1,6 +1,8 @@
 // Port facts: the failure classes and the by-id name.
 #include "link/PortFacts.h"
 
+#include <cstdio>
+
 #include "platform/WinBase.h"
 
 OpenFailure ClassifyOpenFailure(DWORD error) {
@@ -18,6 +20,25 @@ OpenFailure ClassifyOpenFailure(DWORD error) {
     default:
       return OpenFailure::Other;
   }
+}
+
+AccessRemedy RemedyFor(const PortFacts& facts) {
+  if (!facts.Exists || facts.MayOpen) return AccessRemedy::None;
+  if (facts.Owner.empty() || facts.Group.empty()) return AccessRemedy::Unknown;
+  // A group that may not read and write is no way in; nor is one this login has already, since it
+  // was refused all the same.
+  if ((facts.Mode & 060) == 060) {
+    if (facts.GroupActive) return AccessRemedy::NotByMode;
+    return facts.GroupListed ? AccessRemedy::NewLogin : AccessRemedy::JoinGroup;
+  }
+  const bool ownerMay = (facts.Mode & 0600) == 0600 && facts.Owner != "root";
+  return ownerMay ? AccessRemedy::OwnerOnly : AccessRemedy::RootOnly;
+}
+
+std::string ModeText(unsigned mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", mode & 07777u);
+  return text;
 }
 
 PortFacts DescribePort(const char* name, bool lookForHolders) {

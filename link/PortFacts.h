@@ -23,6 +23,26 @@ enum class OpenFailure {
 
 OpenFailure ClassifyOpenFailure(DWORD error);
 
+// What lets this user open a device node the system refused, the one rule both front ends tell.
+enum class AccessRemedy {
+  None,       // the user may open it
+  NewLogin,   // the user is listed in the node's group, which may read and write it, but this
+              // login started before that
+  JoinGroup,  // the node's group may read and write it: membership is the way
+  // No group this user could join opens it: the node's owner, group or mode must change (for a
+  // USB adapter, a udev rule). Who may read and write it now:
+  OwnerOnly,  // its owner, a user other than root
+  RootOnly,   // root alone
+  // Its group may, and this login has that group: something beyond owner and mode refuses it.
+  NotByMode,
+  Unknown,  // the node could not be looked at
+};
+
+AccessRemedy RemedyFor(const PortFacts& facts);
+
+// The node's permission bits as chmod writes them ("0600").
+std::string ModeText(unsigned mode);
+
 // Facts about the port of that name ("ttyUSB0", "SIM1"); see platform::DescribePort.
 PortFacts DescribePort(const char* name, bool lookForHolders = true);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "conversions/SensorModel.h"
+#include "link/ConverterReading.h"
 #include "link/DeviceLink.h"
 
 namespace {
@@ -204,4 +205,13 @@ std::optional<ConverterSettings> TemperatureUpload(const SensorModel& model, std
   upload.LinTable = *model.Coefficients;
   upload.LinDegree = static_cast<std::uint8_t>(model.Degree);
   return upload;
+}
+
+bool FitsInputWiring(const ConverterSettings& upload, std::uint8_t wiring) {
+  const std::optional<float> limit = InputResistanceLimit(wiring);
+  // Written as "inside" so that a not-a-number end never fits.
+  const auto inside = [&](const std::optional<float>& end) {
+    return !end || (limit && *end >= 0.0f && *end <= *limit);
+  };
+  return inside(upload.MeasureLow) && inside(upload.MeasureHigh);
 }

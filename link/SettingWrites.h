@@ -66,3 +66,8 @@ void WriteSettings(DeviceLink& link, const ConverterSettings& settings);
 // the range (min below the lower limit, max above the upper, or min not below max).
 std::optional<ConverterSettings> TemperatureUpload(const SensorModel& model, std::int32_t min,
                                                    std::int32_t max);
+
+// Whether both ends of an upload's measuring range lie within what the input wiring measures
+// (0 to 400 or 4000 ohms); a wiring that is no resistance input measures no ohms at all. An
+// upload without a range fits any wiring.
+bool FitsInputWiring(const ConverterSettings& upload, std::uint8_t wiring);

@@ -133,10 +133,22 @@ std::string GroupName(gid_t group) {
   return gr.gr_name;
 }
 
+std::string UserName(uid_t user) {
+  passwd pw{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (getpwuid_r(user, &pw, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+    return std::to_string(user);
+  }
+  return pw.pw_name;
+}
+
 void ReadNodeFacts(const std::string& devicePath, PortFacts& facts) {
   struct stat st {};
   if (stat(devicePath.c_str(), &st) != 0) return;
+  facts.Owner = UserName(st.st_uid);
   facts.Group = GroupName(st.st_gid);
+  facts.Mode = static_cast<unsigned>(st.st_mode & 07777);
   facts.MayOpen = access(devicePath.c_str(), R_OK | W_OK) == 0;
   facts.GroupActive = ProcessHasGroup(st.st_gid);
   facts.GroupListed = GroupDatabaseListsUser(st.st_gid);

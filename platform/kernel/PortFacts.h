@@ -38,10 +38,12 @@ struct PortFacts {
   std::string PortNumber;  // "0": the port of a multi-port adapter's interface, where told
   std::string Driver;      // "ftdi_sio"
 
-  // The device node: its group ("dialout"), and whether this process may open it for reading and
-  // writing. GroupListed: the user is a member in the group database (when the process lacks the
-  // group all the same, a new login brings it).
+  // The device node: its owner ("root") and group ("dialout"), its permission bits (0660), and
+  // whether this process may open it for reading and writing. GroupListed: the user is a member in
+  // the group database (when the process lacks the group all the same, a new login brings it).
+  std::string Owner;
   std::string Group;
+  unsigned Mode = 0;
   bool MayOpen = false;
   bool GroupListed = false;
   bool GroupActive = false;

@@ -22,12 +22,30 @@ int FactorOf(const char* setting) {
 
 }  // namespace
 
-int ChooseDisplayScale(const char* zavixScale, const char* gdkScale, double xftDpi) {
+int ChooseDisplayScale(const char* zavixScale, const char* gdkScale, double xftDpi,
+                       ScreenSize window, ScreenSize workArea) {
   if (int own = FactorOf(zavixScale)) return own;
-  if (int desktop = FactorOf(gdkScale)) return desktop;
-  if (xftDpi >= 240) return 3;
-  if (xftDpi >= 144) return 2;
-  return 1;
+  int factor = FactorOf(gdkScale);
+  if (factor == 0) factor = xftDpi >= 240 ? 3 : xftDpi >= 144 ? 2 : 1;
+  const bool fit =
+      window.Width > 0 && window.Height > 0 && workArea.Width > 0 && workArea.Height > 0;
+  while (fit && factor > 1 &&
+         (window.Width * factor > workArea.Width || window.Height * factor > workArea.Height)) {
+    --factor;
+  }
+  return factor;
+}
+
+namespace {
+ScreenSize largestWindow;
+}  // namespace
+
+void SetLargestWindowSize(ScreenSize window) {
+  largestWindow = window;
+}
+
+ScreenSize LargestWindowSize() {
+  return largestWindow;
 }
 
 int DisplayScale() {

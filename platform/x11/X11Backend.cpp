@@ -75,11 +75,45 @@ int DevicePosition(int unit, int near, int scale) {
   return unit * scale + (near - nearUnit * scale);
 }
 
+// The room a window manager leaves to windows on the current desktop (_NET_WORKAREA: x, y,
+// width, height for each desktop), or else the whole screen.
+ScreenSize WorkAreaOf(Display* display) {
+  const int screen = DefaultScreen(display);
+  ScreenSize area{DisplayWidth(display, screen), DisplayHeight(display, screen)};
+  Window root = RootWindow(display, screen);
+  auto cardinals = [&](const char* name) {
+    std::vector<long> values;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, XInternAtom(display, name, False), 0, 1024, False,
+                           XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success &&
+        data != nullptr && type == XA_CARDINAL && format == 32) {
+      // Xlib hands 32-bit items over as longs.
+      const long* items = reinterpret_cast<const long*>(data);
+      values.assign(items, items + count);
+    }
+    if (data) XFree(data);
+    return values;
+  };
+  const std::vector<long> desktop = cardinals("_NET_CURRENT_DESKTOP");
+  const std::vector<long> work = cardinals("_NET_WORKAREA");
+  std::size_t index =
+      desktop.empty() || desktop.front() < 0 ? 0 : static_cast<std::size_t>(desktop.front());
+  if (index >= work.size() / 4) index = 0;
+  if (work.size() >= 4 && work[4 * index + 2] > 0 && work[4 * index + 3] > 0) {
+    area = {static_cast<int>(work[4 * index + 2]), static_cast<int>(work[4 * index + 3])};
+  }
+  return area;
+}
+
 // The scale for this display: the program's and the desktop's settings from the environment,
-// else the server's Xft.dpi.
+// else the server's Xft.dpi; a desktop's factor fitted to the work area.
 int DisplayScaleFor(Display* display) {
   return ChooseDisplayScale(std::getenv("ZAVIX_SCALE"), std::getenv("GDK_SCALE"),
-                            XftDpiFromResources(XResourceManagerString(display)));
+                            XftDpiFromResources(XResourceManagerString(display)),
+                            LargestWindowSize(), WorkAreaOf(display));
 }
 
 }  // namespace

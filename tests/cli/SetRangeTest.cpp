@@ -167,7 +167,8 @@ TEST_F(RangeTest, TheModelsLimitsRefuseARangeAndNothingIsSent) {
 }
 
 TEST_F(RangeTest, ShortSensorNamesNameTheCataloguesModels) {
-  StartSimulator("CLIA", {"--lin-degree", "0"});
+  // A 4000-ohm input, which measures the 1000-ohm models too.
+  StartSimulator("CLIA", {"--lin-degree", "0", "--wiring", "3"});
   const SensorCatalogue catalogue;
   for (auto [name, position] : {std::pair{"pt100", 1}, {"NI1000-6180", 6}, {"ni 100 (5000)", 2}}) {
     ClearLog("CLIA");
@@ -187,6 +188,21 @@ TEST_F(RangeTest, ASensorRangeNeedsAResistanceInput) {
   EXPECT_EQ(
       Zavix({"range", "CLIA", "--sensor", "Pt 100 (3850)", "--min", "0", "--max", "100"}).Status,
       6);
+  EXPECT_TRUE(Writes("CLIA").empty());
+}
+
+// The range the temperature dialog refuses for the input, refused here too: a Pt 1000 needs
+// 185 to 3905 ohms, which a 400-ohm input cannot measure.
+TEST_F(RangeTest, ASensorRangeBeyondTheInputsOhmsIsRefused) {
+  StartSimulator("CLIA", {"--wiring", "2"});
+  ClearLog("CLIA");
+  const RunResult r =
+      Zavix({"range", "CLIA", "--sensor", "Pt 1000 (3850)", "--min", "-200", "--max", "850"});
+  EXPECT_EQ(r.Status, 6) << r.Err;
+  EXPECT_NE(r.Err.find("needs 185.20 to 3904.81 ohms; this converter's input (400 ohms, wiring 2) "
+                       "cannot measure them; nothing written"),
+            std::string::npos)
+      << r.Err;
   EXPECT_TRUE(Writes("CLIA").empty());
 }
 

@@ -1,6 +1,8 @@
 // zavix watch, doctor and ports against the simulator, and the diagnosis of what a line did with
 // an identification request.
+#include <grp.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -92,35 +94,52 @@ INSTANTIATE_TEST_SUITE_P(
         DoctorCase{"Unreliable", {"--fault-every", "3:no-answer"}, 4, "the line is unreliable"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(DoctorTest, APortThisUserMayNotOpenNamesItsGroupAndTheCommandToJoinIt) {
+// A port this user may not open: the remedy is one that would open it. The simulator's terminal
+// belongs to root; a terminal's usual mode 0620 lets its group write but not read.
+TEST_F(DoctorTest, APortThisUserMayNotOpenGetsARemedyThatWouldOpenIt) {
   StartSimulator("CLIA");
-  // The simulator's terminal belongs to root. Nobody gets a ports folder of its own with a link
-  // to that terminal, so the port is listed for it but cannot be opened.
   const std::string device = DevicePath("CLIA");
   ASSERT_EQ(device.rfind("/dev/pts/", 0), 0u) << device;
-  char pattern[] = "/tmp/zavix-nobody-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string runtime = pattern;
-  const std::string ports = runtime + "/zavix/ports";
-  std::filesystem::create_directories(ports);
-  ASSERT_EQ(symlink(device.c_str(), (ports + "/DENIED").c_str()), 0);
-  for (const std::string& p : {runtime, runtime + "/zavix", ports}) {
-    ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0) << p;
-    ASSERT_EQ(chmod(p.c_str(), 0700), 0) << p;
-  }
-  ASSERT_EQ(lchown((ports + "/DENIED").c_str(), 65534, 65534), 0);
-  const std::string own = getenv("XDG_RUNTIME_DIR");
-  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  RunResult r = ZavixAsNobody({"doctor", "DENIED"});
-  RunResult read = ZavixAsNobody({"read", "DENIED"});
-  setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
-  std::filesystem::remove_all(runtime);
+  struct stat st {};
+  ASSERT_EQ(stat(device.c_str(), &st), 0);
+  ASSERT_NE(getgrgid(st.st_gid), nullptr);
+  const std::string group = getgrgid(st.st_gid)->gr_name;
+  struct Row {
+    unsigned Mode;
+    std::string Remedy;
+  };
+  for (const Row& row : {Row{0620, "only root may read and write it (" + device +
+                                       " is root:" + group + ", mode 0620)"},
+                         Row{0660, "its group " + group + " may; join it with: sudo usermod -aG " +
+                                       group + " $USER"}}) {
+    ASSERT_EQ(chmod(device.c_str(), row.Mode), 0);
+    // Nobody gets a ports folder of its own with a link to that terminal, so the port is listed
+    // for it but cannot be opened.
+    char pattern[] = "/tmp/zavix-nobody-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string runtime = pattern;
+    const std::string ports = runtime + "/zavix/ports";
+    std::filesystem::create_directories(ports);
+    ASSERT_EQ(symlink(device.c_str(), (ports + "/DENIED").c_str()), 0);
+    for (const std::string& p : {runtime, runtime + "/zavix", ports}) {
+      ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0) << p;
+      ASSERT_EQ(chmod(p.c_str(), 0700), 0) << p;
+    }
+    ASSERT_EQ(lchown((ports + "/DENIED").c_str(), 65534, 65534), 0);
+    const std::string own = getenv("XDG_RUNTIME_DIR");
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    RunResult r = ZavixAsNobody({"doctor", "DENIED"});
+    RunResult read = ZavixAsNobody({"read", "DENIED"});
+    setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
+    std::filesystem::remove_all(runtime);
 
-  EXPECT_EQ(r.Status, 4) << r.Out << r.Err;
-  EXPECT_NE(r.Out.find("this user may not open it"), std::string::npos) << r.Out;
-  EXPECT_NE(r.Out.find("sudo usermod -aG "), std::string::npos) << r.Out;
-  EXPECT_EQ(read.Status, 4);
-  EXPECT_NE(read.Err.find("permission denied"), std::string::npos) << read.Err;
+    EXPECT_EQ(r.Status, 4) << r.Out << r.Err;
+    EXPECT_NE(r.Out.find("this user may not open it: " + row.Remedy), std::string::npos) << r.Out;
+    EXPECT_EQ(read.Status, 4);
+    EXPECT_NE(read.Err.find("permission denied: this user may not open it: " + row.Remedy),
+              std::string::npos)
+        << read.Err;
+  }
 }
 
 TEST_F(DoctorTest, APortAnotherProgramHoldsIsBusyAndTheHolderIsNamed) {

@@ -20,6 +20,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/DisplayBackend.h"
 #include "simulator/Simulator.h"
+#include "text/Cp1250Literal.h"
 
 class ComboBox;
 
@@ -32,11 +33,11 @@ inline const std::string InputFault = "Porucha";
 inline const std::string InvalidValue = "Neplatn\xE1";
 inline const std::string InvalidDifference = "Neplatn\xFD";
 // What a refused entry's message says after the value's name.
-inline const std::string Missing = ": chyb\xED hodnota!";
-inline const std::string NotANumber = ": hodnota nen\xED \xE8\xEDslo!";
-inline const std::string NotAWholeNumber = ": hodnota nen\xED cel\xE9 \xE8\xEDslo!";
+inline const std::string Missing = " chybí!"_cp1250;
+inline const std::string NotANumber = " není číslo!"_cp1250;
+inline const std::string NotAWholeNumber = " není celé číslo!"_cp1250;
 inline std::string OutsideOf(const std::string& low, const std::string& high) {
-  return ": hodnota je mimo rozsah " + low + " a\x9E " + high + "!";
+  return " je mimo rozsah " + low + " až "_cp1250 + high + "!";
 }
 
 constexpr std::uint32_t Red = 0xFF0000;

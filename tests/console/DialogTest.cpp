@@ -3,11 +3,13 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "conversions/NumberText.h"
 #include "conversions/SensorCatalogue.h"
 #include "conversions/SensorModel.h"
 #include "framework/ComboBox.h"
@@ -340,6 +342,66 @@ INSTANTIATE_TEST_SUITE_P(Ranges, TemperatureRangeTest,
                                            BadRangeCase{"AboveTheModel", "0", "851"}),
                          [](const auto& info) { return info.param.Name; });
 
+// A range within the model's limits whose resistances the converter's input cannot measure
+// (a Pt 1000 on a 400-ohm input) is refused with the ohms and the input named; the same range on
+// a 4000-ohm input goes.
+struct InputRangeCase {
+  const char* Name;
+  friend void PrintTo(const InputRangeCase& c, std::ostream* os) { *os << c.Name; }
+  uint8_t Wiring;
+  int SensorIndex;
+  int32_t Min, Max;
+  bool Refused;
+};
+
+class TemperatureInputRangeTest : public DialogTest,
+                                  public ::testing::WithParamInterface<InputRangeCase> {};
+
+TEST_P(TemperatureInputRangeTest, ResistancesTheInputCannotMeasureAreRefused) {
+  const InputRangeCase& c = GetParam();
+  SensorCatalogue catalogue;
+  const SensorModel* model = catalogue.At(c.SensorIndex);
+  ConverterState state = Resistance(0);
+  state.InputWiring = c.Wiring;
+  ASSERT_NO_FATAL_FAILURE(StartConnected(state));
+  const std::string expected = "Odpory " + FixedText(2, model->ResistanceAt(c.Min)) +
+                               " až "_cp1250 + FixedText(2, model->ResistanceAt(c.Max)) +
+                               " Ohm jsou mimo rozsah vstupu " + InputWiringName(c.Wiring) + "!";
+  std::string caption;
+  bool told = false;
+  std::vector<std::function<void(HWND)>> steps = {
+      [&](HWND d) {
+        InjectTyping(Item(d, 103), std::to_string(c.Min));
+        InjectTyping(Item(d, 104), std::to_string(c.Max));
+      },
+      [](HWND d) { InjectClick(d, Item(d, IDOK)); }};
+  if (c.Refused) {
+    steps.push_back([&](HWND box) {
+      caption = Text(box);
+      told = FindChildWithText(box, expected) != nullptr;
+      InjectPress(VK_RETURN);
+    });
+    steps.push_back([](HWND) { InjectPress(VK_ESCAPE); });
+  }
+  OpenWith(c.SensorIndex, steps);
+  if (c.Refused) {
+    EXPECT_EQ(caption, model->ModelName);
+    EXPECT_TRUE(told) << "no message " << expected;
+    EXPECT_TRUE(Writes().empty());
+  } else {
+    EXPECT_EQ(Writes(), (std::vector<int>{49, 50, 52, 51}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, TemperatureInputRangeTest,
+    ::testing::Values(InputRangeCase{"Pt1000On400Ohms", 2, 4, -200, 850, true},
+                      InputRangeCase{"Pt1000UpperEndOn400Ohms", 0, 4, 0, 100, true},
+                      InputRangeCase{"Pt1000On4000Ohms", 3, 4, -200, 850, false},
+                      InputRangeCase{"Pt100WholeRangeOn400Ohms", 2, 1, -200, 850, false},
+                      InputRangeCase{"Ni1000On4000Ohms", 1, 5, -60, 250, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(DialogTest, ResetRestoresOneLimitInItsOwnEditAndSendsNothing) {
   ASSERT_NO_FATAL_FAILURE(StartConnected(Resistance(0)));
   std::vector<std::string> afterMin;
@@ -410,10 +472,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DialogTest, UserDialogShowsTheTableAndOkUploadsItAsShown) {
   ConverterState state = Resistance(3);
+  state.LinTable.K[6] = std::bit_cast<float>(0xFFC01234u);  // a NaN of sign and payload its own
   state.LinTable.K[7] = 1.5f;
   state.LinTable.K[8] = -INFINITY;
   state.LinTable.K[9] = std::bit_cast<float>(0x7FC00000u);
-  state.MeasureLow = 80.0f;
+  state.MeasureLow = 80.123f;  // shown to two decimals
   state.MeasureHigh = 1e32f;  // its fixed-point text would pass 31 characters
   ASSERT_NO_FATAL_FAILURE(StartConnected(state));
   std::string k7;
@@ -427,7 +490,7 @@ TEST_F(DialogTest, UserDialogShowsTheTableAndOkUploadsItAsShown) {
                },
                [](HWND d) { InjectClick(d, Item(d, IDOK)); }});
   EXPECT_EQ(k7, " 1.500000000E+00");
-  EXPECT_EQ(low, "80.00");
+  EXPECT_EQ(low, "80.12");
   EXPECT_EQ(shown, (std::vector<std::string>{" 1.000000033E+32", "-Inf", "Nan"}));
   EXPECT_EQ(Writes(), (std::vector<int>{49, 50, 52, 51}));
   EXPECT_EQ(Codes(), (std::vector<int>{49, 50, 52, 51, 49, 50, 52, 51}));
@@ -435,7 +498,7 @@ TEST_F(DialogTest, UserDialogShowsTheTableAndOkUploadsItAsShown) {
   LinearizationTable expected = state.LinTable;
   expected.K[1] = 2.5f;
   EXPECT_EQ(FramesOf(52).back(), Frame(52, TableBytes(expected)));
-  EXPECT_EQ(FramesOf(49).back(), Frame(49, FloatBytes(80.0f)));
+  EXPECT_EQ(FramesOf(49).back(), Frame(49, FloatBytes(80.123f)));
   EXPECT_EQ(FramesOf(50).back(), Frame(50, FloatBytes(1e32f)));
   EXPECT_EQ(FramesOf(51).back(), Frame(51, {3}));
 }
@@ -469,7 +532,7 @@ TEST_F(DialogTest, UserDialogWithoutTableHasNoDegreesAndUploadsNothing) {
                },
                [](HWND d) { InjectClick(d, Item(d, IDOK)); },
                [&](HWND box) {
-                 told = FindChildWithText(box, "n: chyb\xED hodnota!") != nullptr;
+                 told = FindChildWithText(box, "Vyberte stupeň polynomu n!"_cp1250) != nullptr;
                  InjectPress(VK_RETURN);
                },
                [](HWND) { InjectPress(VK_ESCAPE); }});
@@ -596,18 +659,24 @@ INSTANTIATE_TEST_SUITE_P(
                          101,
                          MeasureMin + OutsideOf("-3.402823466E+38", "3.402823466E+38")},
         RefusedEntryCase{
-            "TemperatureEmpty", 1, 1, 0, {{103, ""}, {104, "100"}}, 103, "Min" + Missing},
+            "TemperatureEmpty", 1, 1, 0, {{103, ""}, {104, "100"}}, 103, "Teplota Min" + Missing},
         RefusedEntryCase{"TemperatureNotAWholeNumber",
                          1,
                          1,
                          0,
                          {{103, "0"}, {104, "12.5"}},
                          104,
-                         "Max" + NotAWholeNumber},
-        RefusedEntryCase{
-            "UserCoefficientNotANumber", 7, 1, 0, {{107, "x"}}, 107, "k[3]" + NotANumber},
+                         "Teplota Max" + NotAWholeNumber},
+        RefusedEntryCase{"UserCoefficientNotANumber",
+                         7,
+                         1,
+                         0,
+                         {{107, "x"}},
+                         107,
+                         "Koeficient k[3]" + NotANumber},
         RefusedEntryCase{"UserRangeEmpty", 7, 1, 0, {{101, ""}}, 101, "Min odpor" + Missing},
-        RefusedEntryCase{"UserDegreeUnreadAtOpening", 7, 1, 51, {}, 103, "n" + Missing}),
+        RefusedEntryCase{
+            "UserDegreeUnreadAtOpening", 7, 1, 51, {}, 103, "Vyberte stupeň polynomu n!"_cp1250}),
     [](const auto& info) { return info.param.Name; });
 
 }  // namespace

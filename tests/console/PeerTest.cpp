@@ -117,6 +117,30 @@ TEST_F(PeerTest, SimulatorEndedThenTheConverterBackOnTheSameName) {
   back.Stop();
 }
 
+// The simulator as a program of its own is named in the status bar while it answers; once it is
+// killed, its PID is a dead process's and the bar stops naming it.
+TEST_F(PeerTest, AKilledSimulatorIsNotNamedWhileThePortIsGone) {
+  auto peer = e2e::ChildProcess::Start({ZAVIX_SIM_PATH, "--name", "SIMT", "--quiet"},
+                                       {{"XDG_RUNTIME_DIR", RuntimeDirectory}});
+  ASSERT_NE(peer, nullptr);
+  ASSERT_TRUE(peer->WaitForOutput("port SIMT", 10000)) << peer->Output();
+  ASSERT_NO_FATAL_FAILURE(StartConsoleOnly());
+  ASSERT_NO_FATAL_FAILURE(ConnectToSimulator());
+  const std::string pid = "PID " + std::to_string(peer->Pid());
+  ASSERT_NE(Main().Status->Text().find(pid), std::string::npos) << Main().Status->Text();
+  Click(Main().ReadCheck->Handle);
+  Tick();
+
+  ASSERT_EQ(kill(peer->Pid(), SIGKILL), 0);
+  ASSERT_TRUE(peer->WaitForExit(5000).has_value());
+  for (int i = 0; i < 3; ++i) {
+    Tick();
+    const std::string status = Main().Status->Text();
+    EXPECT_EQ(status.rfind("SIMT: ", 0), 0u) << "tick " << i << ": " << status;
+    EXPECT_EQ(status.find(pid), std::string::npos) << "tick " << i << ": " << status;
+  }
+}
+
 TEST_F(PeerTest, PeerFrozenForFiveSecondsIsRightOnTheNextReading) {
   auto peer = e2e::ChildProcess::Start(
       {ZAVIX_SIM_PATH, "--name", "SIMT", "--quiet", "--memory-fixed", "--input1", Hex(First.Input1),

@@ -26,6 +26,7 @@
 #include "platform/ui/Clock.h"
 #include "tests/console/ConsoleFixture.h"
 #include "tests/kernel/PseudoTerminal.h"
+#include "text/Cp1250Literal.h"
 
 extern char** environ;
 
@@ -49,16 +50,10 @@ const std::string Interrupted =
     ": spojen\xED p\xF8"
     "eru\x9A"
     "eno (";
-const std::string NoAnswerTimes =
-    "\xD7 bez odpov\xEC"
-    "di), naposledy \xE8teno v ";
+const std::string NoAnswerTimes = "× bez platné odpovědi), naposledy čteno v "_cp1250;
 const std::string Gone =
-    ": port zmizel, zkou\x9A\xEDm jej znovu otev\xF8\xEDt ka\x9E"
-    "dou sekundu";
-const std::string Resumed =
-    ": p\xF8"
-    "evodn\xEDk je zp\xEC"
-    "t, \xE8ten\xED pokra\xE8uje";
+    ": port není k dispozici (adaptér odpojen?); každou sekundu jej zkouším znovu otevřít"_cp1250;
+const std::string Resumed = ": převodník opět odpovídá, čtení pokračuje"_cp1250;
 const std::string OtherConverter =
     ": na portu je jin\xFD p\xF8"
     "evodn\xEDk (ZAVIX, v\xFDr. \xE8. 777); vyberte port znovu";
@@ -86,8 +81,8 @@ bool Contains(const std::string& text, const std::string& part) {
 class StatusTest : public ConsoleTest {
  protected:
   std::string Status() { return Main().Status->Text(); }
-  // "SIMT (virtuální port na /dev/pts/N)": the simulator is this process, so no program is named.
-  std::string Label() { return "SIMT (virtu\xE1ln\xED port na " + Sim().DevicePath() + ")"; }
+  // "SIMT (virtuální port /dev/pts/N)": the simulator is this process, so no program is named.
+  std::string Label() { return "SIMT (virtuální port "_cp1250 + Sim().DevicePath() + ")"; }
   void Advance(std::uint64_t ms) {
     platform::AdvanceTestClock(ms);
     platform::PumpPending();
@@ -183,36 +178,43 @@ TEST_F(StatusTest, AConnectionNamesPortFamilyFirmwareAndSerialAndEnablesTheWrite
   ASSERT_NO_FATAL_FAILURE(StartConnected());
   EXPECT_EQ(Status(), Label() + Connected);
   EXPECT_EQ(EnabledWriteControls(), 21);
-  // The bar takes no focus: a click on it leaves the focus where it was.
+  // The bar takes no focus: a click on it shows its text, and once that is closed the focus is
+  // where it was.
   SetFocus(Main().FilterBox->Handle);
-  Click(Main().Status->Handle);
+  WithModal([&] { Click(Main().Status->Handle); }, {[](HWND) { InjectPress(VK_RETURN); }});
   EXPECT_EQ(GetFocus(), Main().FilterBox->Handle);
 }
 
 // A fake sysfs in which the simulator's terminal sits under a USB adapter, as a USB-serial
-// driver files its port: device, interface, tty.
+// driver files its port: device, interface, tty. The device map reads it while this lives.
+class FakeUsbAdapter {
+ public:
+  FakeUsbAdapter(const std::string& folder, const std::string& devicePath,
+                 const std::string& manufacturer, const std::string& product) {
+    namespace fs = std::filesystem;
+    const std::string sys = folder + "/sys";
+    const std::string usb = sys + "/devices/pci0000:00/usb1/1-2";
+    const std::string tty = usb + "/1-2:1.0/ttyUSB0";
+    fs::create_directories(tty);
+    for (const auto& [file, text] : {std::pair<std::string, std::string>{"idVendor", "0403"},
+                                     {"idProduct", "6001"},
+                                     {"manufacturer", manufacturer},
+                                     {"product", product},
+                                     {"serial", "A10K3"}}) {
+      std::ofstream(usb + "/" + file) << text << "\n";
+    }
+    std::string entry = devicePath.substr(5);
+    std::replace(entry.begin(), entry.end(), '/', '!');
+    fs::create_directories(sys + "/class/tty/" + entry);
+    fs::create_directory_symlink(tty, sys + "/class/tty/" + entry + "/device");
+    platform::SetSerialDeviceMapRoots(sys + "/class/tty", "");
+  }
+  ~FakeUsbAdapter() { platform::SetSerialDeviceMapRoots("", ""); }
+};
+
 TEST_F(StatusTest, AnAdapterBehindThePortIsNamedByProductMakerAndSerialNumber) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  namespace fs = std::filesystem;
-  const std::string sys = RuntimeDirectory + "/sys";
-  const std::string usb = sys + "/devices/pci0000:00/usb1/1-2";
-  const std::string tty = usb + "/1-2:1.0/ttyUSB0";
-  fs::create_directories(tty);
-  for (const auto& [file, text] : {std::pair<std::string, std::string>{"idVendor", "0403"},
-                                   {"idProduct", "6001"},
-                                   {"manufacturer", "FTDI"},
-                                   {"product", "FT232R USB UART"},
-                                   {"serial", "A10K3"}}) {
-    std::ofstream(usb + "/" + file) << text << "\n";
-  }
-  std::string entry = Sim().DevicePath().substr(5);
-  std::replace(entry.begin(), entry.end(), '/', '!');
-  fs::create_directories(sys + "/class/tty/" + entry);
-  fs::create_directory_symlink(tty, sys + "/class/tty/" + entry + "/device");
-  struct Roots {
-    explicit Roots(const std::string& tty) { platform::SetSerialDeviceMapRoots(tty, ""); }
-    ~Roots() { platform::SetSerialDeviceMapRoots("", ""); }
-  } roots(sys + "/class/tty");
+  FakeUsbAdapter adapter(RuntimeDirectory, Sim().DevicePath(), "FTDI", "FT232R USB UART");
   ASSERT_NO_FATAL_FAILURE(ConnectToSimulator());
   EXPECT_EQ(Status(), "SIMT (FT232R USB UART, FTDI, s\xE9riov\xE9 \xE8\xEDslo A10K3)" + Connected);
 }
@@ -253,12 +255,30 @@ TEST_F(StatusTest, APortAnotherProgramHoldsIsRefusedAndTheProgramNamed) {
 }
 
 // A device node the user may not open, behind a ports-folder link, tried by the console in a
-// child process without root's rights. The child reports the status text through a pipe.
-TEST_F(StatusTest, AForbiddenPortSaysPermissionDeniedAndWhichGroupToJoin) {
+// child process without root's rights. The remedy named is one that would open it: the node's
+// group only where that group may read and write it.
+struct ForbiddenCase {
+  const char* Name;
+  unsigned Mode;
+  bool RootGroup;  // the node given to root:root instead of the terminal's own group
+  // The remedy after "přístup odepřen"; $G stands for the node's group, $D for its device path.
+  std::string Remedy;
+};
+
+void PrintTo(const ForbiddenCase& row, std::ostream* out) {
+  *out << row.Name;
+}
+
+class ForbiddenPortTest : public StatusTest, public ::testing::WithParamInterface<ForbiddenCase> {};
+
+TEST_P(ForbiddenPortTest, SaysPermissionDeniedAndARemedyThatWouldOpenIt) {
+  const ForbiddenCase& row = GetParam();
   testing_pty::PseudoTerminal pty;
   ASSERT_TRUE(pty.Ok());
-  // Closed to everyone but root; the child gives root up.
-  ASSERT_EQ(chmod(pty.SlavePath().c_str(), 0), 0);
+  if (row.RootGroup) {
+    ASSERT_EQ(chown(pty.SlavePath().c_str(), 0, 0), 0);
+  }
+  ASSERT_EQ(chmod(pty.SlavePath().c_str(), row.Mode), 0);
   struct stat st {};
   ASSERT_EQ(stat(pty.SlavePath().c_str(), &st), 0);
   ASSERT_NE(getgrgid(st.st_gid), nullptr);
@@ -305,12 +325,61 @@ TEST_F(StatusTest, AForbiddenPortSaysPermissionDeniedAndWhichGroupToJoin) {
   if (geteuid() != 0) {
     std::ifstream comm("/proc/self/comm");
     std::getline(comm, peer);
-    peer = ", " + peer + " PID " + std::to_string(getpid());
+    peer = ", druhý konec "_cp1250 + peer + " (PID " + std::to_string(getpid()) + ")";
   }
-  EXPECT_EQ(text, "DENIED (virtu\xE1ln\xED port na " + pty.SlavePath() + peer +
-                      "): p\xF8\xEDstup odep\xF8"
-                      "en; p\xF8idejte u\x9Eivatele do skupiny " +
-                      group + " (sudo usermod -aG " + group + " $USER) a p\xF8ihlaste se znovu");
+  std::string remedy = row.Remedy;
+  for (std::size_t at; (at = remedy.find("$G")) != std::string::npos;) remedy.replace(at, 2, group);
+  for (std::size_t at; (at = remedy.find("$D")) != std::string::npos;)
+    remedy.replace(at, 2, pty.SlavePath());
+  EXPECT_EQ(text, "DENIED (virtuální port "_cp1250 + pty.SlavePath() + peer +
+                      "): přístup odepřen"_cp1250 + remedy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, ForbiddenPortTest,
+    ::testing::Values(
+        ForbiddenCase{"GroupMayReadAndWrite", 0660, false,
+                      "; přidejte uživatele do skupiny $G (sudo usermod -aG $G $USER) a přihlaste "
+                      "se znovu"_cp1250},
+        ForbiddenCase{"OwnerOnlyRootRoot", 0600, true,
+                      "; číst i zapisovat jej smí jen root ($D root:root, práva 0600); skupinu "
+                      "nebo práva uzlu může změnit správce"_cp1250},
+        // A terminal's usual mode: its group may write to it but not read.
+        ForbiddenCase{"GroupMayOnlyWrite", 0620, false,
+                      "; číst i zapisovat jej smí jen root ($D root:$G, práva 0620); skupinu nebo "
+                      "práva uzlu může změnit správce"_cp1250}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The bar cuts a long text at its right edge (an adapter describes itself at length); a click on
+// it shows the whole text.
+TEST_F(StatusTest, AClickOnTheBarShowsItsWholeText) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  FakeUsbAdapter adapter(RuntimeDirectory, Sim().DevicePath(), "Prolific Technology Inc.",
+                         "USB-Serial Controller with galvanic isolation, RS-232/RS-485");
+  ASSERT_NO_FATAL_FAILURE(ConnectToSimulator());
+  const std::string status = Status();
+  ASSERT_NE(status.find(Connected), std::string::npos) << status;
+  // Wider than the bar: its end is not on the screen.
+  HDC dc = GetDC(Main().Status->Handle);
+  HGDIOBJ font = SelectObject(
+      dc, reinterpret_cast<HGDIOBJ>(SendMessageA(Main().Status->Handle, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, status.c_str(), static_cast<int>(status.size()), &extent);
+  SelectObject(dc, font);
+  ReleaseDC(Main().Status->Handle, dc);
+  RECT bar{};
+  GetClientRect(Main().Status->Handle, &bar);
+  EXPECT_GT(extent.cx, bar.right) << "a text the bar shows whole anyway";
+
+  bool whole = false;
+  std::string caption;
+  WithModal([&] { Click(Main().Status->Handle); }, {[&](HWND box) {
+              whole = FindChildWithText(box, status) != nullptr;
+              caption = Text(box);
+              InjectPress(VK_RETURN);
+            }});
+  EXPECT_TRUE(whole) << "the message box does not hold the whole text";
+  EXPECT_EQ(caption, "ZAVIX Config");
 }
 
 TEST_F(StatusTest, LiveReadingTellsTheLastGoodReadThenTheFailedTicksGreyed) {
@@ -345,8 +414,9 @@ class LostPortTest : public StatusTest {
   void LoseThePort() {
     ASSERT_NO_FATAL_FAILURE(StartConnected());
     ASSERT_NO_FATAL_FAILURE(StartReading());
-    label_ = Label();
     Sim().Stop();
+    // What was behind the name went with it: the bar names the port alone.
+    label_ = "SIMT";
     Advance(1000);
     ASSERT_EQ(Status().rfind(label_ + Gone, 0), 0u) << Status();
     ExpectGreyed(true);
@@ -379,7 +449,7 @@ TEST_F(LostPortTest, TheSameConverterBackOnThePortResumesReadingByItself) {
   EXPECT_EQ(Status().rfind(label_ + Gone, 0), 0u) << Status();
   ASSERT_NO_FATAL_FAILURE(Return(210034));
   Advance(1000);
-  const std::string label = "SIMT (virtu\xE1ln\xED port na " + back_.DevicePath() + ")";
+  const std::string label = "SIMT (virtuální port "_cp1250 + back_.DevicePath() + ")";
   EXPECT_EQ(Status().rfind(label + Resumed + ReadAt, 0), 0u) << Status();
   EXPECT_EQ(back_.RequestCodes(), (std::vector<int>{33, 35, 36, 37, 38, 39}))
       << "identify, serial number, then the values";
@@ -563,13 +633,14 @@ TEST(CommandLine, OptionsAndTheirErrors) {
        "",
        false},
       {"equals forms", {"--port=SIM1", "--log=x.log"}, -1, "SIM1", "x.log", "", false},
-      {"help", {"--help"}, 0, "", "", "Usage: zavix-config", true},
-      {"help wins over the rest", {"--port", "X", "--help"}, 0, "X", "", "--log FILE", true},
+      {"help", {"--help"}, 0, "", "", "Použití: zavix-config", true},
+      {"help wins over the rest", {"--port", "X", "--help"}, 0, "X", "", "--log SOUBOR", true},
+      {"help names a virtual port", {"--help"}, 0, "", "", "virtuální port jako SIM1", true},
       {"version", {"--version"}, 0, "", "", "zavix-config ", true},
-      {"unknown", {"--bogus"}, 2, "", "", "unknown option '--bogus'", false},
-      {"a bare word", {"ttyUSB0"}, 2, "", "", "unknown option 'ttyUSB0'", false},
-      {"port without value", {"--port"}, 2, "", "", "--port needs a value", false},
-      {"empty log", {"--log="}, 2, "", "", "--log needs a value", false},
+      {"unknown", {"--bogus"}, 2, "", "", "neznámá volba '--bogus'", false},
+      {"a bare word", {"ttyUSB0"}, 2, "", "", "neznámá volba 'ttyUSB0'", false},
+      {"port without value", {"--port"}, 2, "", "", "--port potřebuje hodnotu", false},
+      {"empty log", {"--log="}, 2, "", "", "--log potřebuje neprázdnou hodnotu", false},
   };
   for (const Row& row : rows) {
     std::vector<const char*> argv = {"zavix-config"};
@@ -584,6 +655,8 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     EXPECT_EQ(options.LogFile, row.log) << row.name;
     EXPECT_TRUE(Contains(out, row.output)) << row.name << ": " << out;
     EXPECT_EQ(toStdout, row.toStdout) << row.name;
+    // No example names a terminal that is no port name (only listed ports open).
+    EXPECT_FALSE(Contains(out, "pts/")) << row.name << ": " << out;
   }
 }
 

@@ -319,16 +319,12 @@ TEST_F(ConsoleTest, RadioButtonsChooseTheModeThatIsWritten) {
 
 // ---- entries that cannot be sent ----
 
-const std::string RelayOne = "Rel\xE9 1, ";
-const std::string RelayTwo = "Rel\xE9 2, ";
-const std::string OnValue = "hodnota sepnut\xED";
-const std::string OnDelay =
-    "zpo\x9E"
-    "d\xECn\xED sepnut\xED";
-const std::string OffValue = "hodnota rozepnut\xED";
-const std::string OffDelay =
-    "zpo\x9E"
-    "d\xECn\xED rozepnut\xED";
+const std::string RelayOne = " relé 1"_cp1250;
+const std::string RelayTwo = " relé 2"_cp1250;
+const std::string OnValue = "Hodnota sepnutí"_cp1250;
+const std::string OnDelay = "Zpoždění sepnutí"_cp1250;
+const std::string OffValue = "Hodnota rozepnutí"_cp1250;
+const std::string OffDelay = "Zpoždění rozepnutí"_cp1250;
 
 struct RefusedRelayCase {
   const char* Name;
@@ -387,33 +383,33 @@ INSTANTIATE_TEST_SUITE_P(
     Entries, RefusedRelayTest,
     ::testing::Values(
         RefusedRelayCase{
-            "NotANumber", 1, 1, {"abc", "1", "2", "3"}, 0, RelayOne + OnValue + NotANumber},
-        RefusedRelayCase{"EmptyValue", 2, 2, {"1", "2", "", "3"}, 2, RelayTwo + OffValue + Missing},
-        RefusedRelayCase{"EmptyDelay", 1, 0, {"1", "", "2", "3"}, 1, RelayOne + OnDelay + Missing},
+            "NotANumber", 1, 1, {"abc", "1", "2", "3"}, 0, OnValue + RelayOne + NotANumber},
+        RefusedRelayCase{"EmptyValue", 2, 2, {"1", "2", "", "3"}, 2, OffValue + RelayTwo + Missing},
+        RefusedRelayCase{"EmptyDelay", 1, 0, {"1", "", "2", "3"}, 1, OnDelay + RelayOne + Missing},
         RefusedRelayCase{"DelayBeyondSixteenBits",
                          2,
                          0,
                          {"1", "2", "3", "65536"},
                          3,
-                         RelayTwo + OffDelay + OutsideOf("0", "65535")},
+                         OffDelay + RelayTwo + OutsideOf("0", "65535")},
         RefusedRelayCase{"CountsBeyondSixteenBits",
                          1,
                          0,
                          {"40000", "1", "2", "3"},
                          0,
-                         RelayOne + OnValue + OutsideOf("-32768", "32767")},
+                         OnValue + RelayOne + OutsideOf("-32768", "32767")},
         RefusedRelayCase{"CountsBeyondAtOneDecimal",
                          1,
                          1,
                          {"1", "1", "-3276.9", "3"},
                          2,
-                         RelayOne + OffValue + OutsideOf("-3276.8", "3276.7")},
+                         OffValue + RelayOne + OutsideOf("-3276.8", "3276.7")},
         RefusedRelayCase{"FirstWrongEntryIsNamed",
                          2,
                          2,
                          {"1", "1", "x", "99999"},
                          2,
-                         RelayTwo + OffValue + NotANumber}),
+                         OffValue + RelayTwo + NotANumber}),
     [](const auto& info) { return info.param.Name; });
 
 // A display format the converter refused is not applied: nothing is rescaled or read again, and

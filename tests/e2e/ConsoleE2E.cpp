@@ -399,7 +399,7 @@ TEST_F(ConsoleE2E, APortThatAppearsIsPickedReadLiveLostGreyedAndResumed) {
 TEST(ConsoleCommandLine, HelpAndVersionPrintWithoutAWindowAndBadOptionsExitTwo) {
   const e2e::ToolResult help = e2e::RunTool({ZAVIX_CONFIG_PATH, "--help"}, {});
   EXPECT_EQ(help.ExitCode, 0);
-  EXPECT_NE(help.Output.find("Usage: zavix-config"), std::string::npos) << help.Output;
+  EXPECT_NE(help.Output.find("Použití: zavix-config"), std::string::npos) << help.Output;
   const e2e::ToolResult version = e2e::RunTool({ZAVIX_CONFIG_PATH, "--version"}, {});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Output.rfind("zavix-config ", 0), 0u) << version.Output;

@@ -43,13 +43,16 @@ class HiDpiE2E : public ::testing::Test {
     Runtime = pattern;
     setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 1);
     std::string error;
-    // Room for the window at twice its size, its status bar included.
-    Session = XvfbSession::Start(1920, 1440, &error);
+    Session = XvfbSession::Start(ScreenWidth(), ScreenHeight(), &error);
     ASSERT_NE(Session, nullptr) << error;
     sim::SimulatorOptions options;
     options.Name = PortName;
     ASSERT_TRUE(Simulator.Start(options)) << Simulator.LastError();
   }
+
+  // Room for the window at twice its size, its status bar included.
+  virtual int ScreenWidth() const { return 1920; }
+  virtual int ScreenHeight() const { return 1440; }
 
   void TearDown() override {
     Session.reset();
@@ -213,6 +216,40 @@ TEST_F(HiDpiE2E, At192DpiTheWindowIsTwiceAsLargeAndClicksAtScaledPlacesReachThei
       *dialog, XvfbSession::ArtifactsDir() + "/console-temperature-dialog-192dpi.png"));
   ASSERT_TRUE(Session->Key("Escape"));
   EXPECT_TRUE(Session->WaitForNoWindow("Teplota"));
+}
+
+// A 1920 x 1200 screen at 144 dpi: the window at twice its size (1450 x 1148 units with its
+// frame) fits the screen, but not the work area a window manager leaves below its panel, where
+// it would hide the status bar. The factor is then the largest that fits: 1.
+class WorkAreaE2E : public HiDpiE2E {
+ protected:
+  int ScreenWidth() const override { return 1920; }
+  int ScreenHeight() const override { return 1200; }
+};
+
+TEST_F(WorkAreaE2E, TheWindowIsDrawnLargerOnlyAsFarAsItFitsTheWorkArea) {
+  Window plain = StartConsole({{"ZAVIX_SCALE", "1"}});
+  ASSERT_NE(plain, 0u);
+  auto plainGeometry = Session->Geometry(plain);
+  ASSERT_TRUE(plainGeometry);
+  StopConsole();
+
+  ASSERT_TRUE(Session->SetResources("Xft.dpi:\t144\n"));
+  Window doubled = StartConsole();
+  ASSERT_NE(doubled, 0u);
+  auto doubledGeometry = Session->Geometry(doubled);
+  ASSERT_TRUE(doubledGeometry);
+  EXPECT_EQ(doubledGeometry->Height, 2 * plainGeometry->Height) << "the screen has room for two";
+  StopConsole();
+
+  ASSERT_TRUE(Session->SetWorkArea(0, 0, 1920, 1140));
+  Window fitted = StartConsole();
+  ASSERT_NE(fitted, 0u);
+  auto fittedGeometry = Session->Geometry(fitted);
+  ASSERT_TRUE(fittedGeometry);
+  EXPECT_EQ(fittedGeometry->Width, plainGeometry->Width);
+  EXPECT_EQ(fittedGeometry->Height, plainGeometry->Height);
+  EXPECT_LE(fittedGeometry->Y + fittedGeometry->Height, 1140) << "the status bar is off the area";
 }
 
 }  // namespace

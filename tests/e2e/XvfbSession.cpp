@@ -119,6 +119,18 @@ bool XvfbSession::SetResources(const std::string& resources) {
   return ReadProperty(root, "RESOURCE_MANAGER", &stored) && stored == resources;
 }
 
+bool XvfbSession::SetWorkArea(int x, int y, int width, int height) {
+  Window root = DefaultRootWindow(display_);
+  // Xlib takes 32-bit items as longs.
+  const long area[4] = {x, y, width, height};
+  XChangeProperty(display_, root, XInternAtom(display_, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(area), 4);
+  XSync(display_, False);
+  std::vector<long> stored;
+  return ReadProperty(root, "_NET_WORKAREA", nullptr, &stored) &&
+         stored == std::vector<long>(area, area + 4);
+}
+
 ToolResult XvfbSession::Run(const std::vector<std::string>& argv, int timeoutMs) {
   return RunTool(argv, {{"DISPLAY", DisplayName()}}, timeoutMs);
 }

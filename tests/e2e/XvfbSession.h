@@ -46,6 +46,9 @@ class XvfbSession {
   // Replaces the server's resource database (the RESOURCE_MANAGER property of the root window,
   // as xrdb sets it; e.g. "Xft.dpi:\t192\n"), which programs started afterwards read.
   bool SetResources(const std::string& resources);
+  // Announces the room a window manager would leave to windows (_NET_WORKAREA of the root
+  // window, for one desktop), which programs started afterwards read.
+  bool SetWorkArea(int x, int y, int width, int height);
   // A tool run to its end on this display, e.g. {"xdotool", "getactivewindow"}.
   ToolResult Run(const std::vector<std::string>& argv, int timeoutMs = 15000);
 

@@ -27,6 +27,41 @@ TEST(PortFacts, AFailedOpenIsClassifiedFromTheErrorItLeft) {
   EXPECT_EQ(ClassifyOpenFailure(ERROR_ACCESS_DENIED), OpenFailure::PermissionDenied);
 }
 
+// The remedy for a refused node names a group only where that group may read and write it.
+TEST(PortFacts, TheRemedyForARefusedNodeIsOneThatWouldOpenIt) {
+  struct Row {
+    const char* name;
+    const char* owner;
+    unsigned mode;
+    bool listed, active, mayOpen;
+    AccessRemedy expected;
+  };
+  const Row rows[] = {
+      {"open to this user", "root", 0660, true, true, true, AccessRemedy::None},
+      {"the group may: join it", "root", 0660, false, false, false, AccessRemedy::JoinGroup},
+      {"joined, not yet in this login", "root", 0660, true, false, false, AccessRemedy::NewLogin},
+      {"a terminal's 0620: its group only writes", "root", 0620, false, false, false,
+       AccessRemedy::RootOnly},
+      {"0600 root:root", "root", 0600, true, false, false, AccessRemedy::RootOnly},
+      {"0600 of another user", "alice", 0600, false, false, false, AccessRemedy::OwnerOnly},
+      {"0000 of another user", "alice", 0000, false, false, false, AccessRemedy::RootOnly},
+      {"the group may and this login has it", "root", 0660, true, true, false,
+       AccessRemedy::NotByMode},
+      {"no node facts", "", 0, false, false, false, AccessRemedy::Unknown},
+  };
+  for (const Row& row : rows) {
+    PortFacts f;
+    f.Exists = true;
+    f.Owner = row.owner;
+    f.Group = *row.owner ? "dialout" : "";
+    f.Mode = row.mode;
+    f.GroupListed = row.listed;
+    f.GroupActive = row.active;
+    f.MayOpen = row.mayOpen;
+    EXPECT_EQ(RemedyFor(f), row.expected) << row.name;
+  }
+}
+
 TEST(PortFacts, ByIdNameIsMadeAsUdevMakesIt) {
   struct Row {
     const char* name;

@@ -52,6 +52,40 @@ TEST(DisplayScaleChoice, OwnSettingThenDesktopSettingThenDensity) {
   }
 }
 
+// A desktop's factor is lowered until the program's largest window fits the work area; the
+// program's own setting is kept. The console's window is 725 x 574 units with its status bar.
+TEST(DisplayScaleChoice, TheDesktopsFactorIsTheLargestAtWhichTheWindowFits) {
+  struct FitCase {
+    const char* Name;
+    const char* ZavixScale;
+    const char* GdkScale;
+    double XftDpi;
+    platform::ScreenSize WorkArea;
+    int Expected;
+  };
+  const platform::ScreenSize window{725, 574};
+  const FitCase cases[] = {
+      {"144 dpi on a 1920 x 1080 screen", nullptr, nullptr, 144, {1920, 1080}, 1},
+      {"144 dpi on a 1920 x 1200 screen", nullptr, nullptr, 144, {1920, 1200}, 2},
+      {"exactly the window's size", nullptr, nullptr, 192, {1450, 1148}, 2},
+      {"a pixel too narrow", nullptr, nullptr, 192, {1449, 1148}, 1},
+      {"a pixel too low", nullptr, nullptr, 192, {1450, 1147}, 1},
+      {"240 dpi with room for two", nullptr, nullptr, 240, {2560, 1440}, 2},
+      {"240 dpi with room for three", nullptr, nullptr, 240, {3840, 2160}, 3},
+      {"the desktop's factor fitted too", nullptr, "3", 96, {2560, 1440}, 2},
+      {"never below one", nullptr, "2", 96, {640, 480}, 1},
+      {"the program's own factor kept", "2", nullptr, 96, {1920, 1080}, 2},
+      {"no work area known asks no fit", nullptr, nullptr, 192, {0, 0}, 2},
+  };
+  for (const FitCase& c : cases) {
+    EXPECT_EQ(platform::ChooseDisplayScale(c.ZavixScale, c.GdkScale, c.XftDpi, window, c.WorkArea),
+              c.Expected)
+        << c.Name;
+  }
+  EXPECT_EQ(platform::ChooseDisplayScale(nullptr, nullptr, 192, {}, {1920, 1080}), 2)
+      << "no window size asks no fit";
+}
+
 TEST(DisplayScaleChoice, DensityIsReadFromTheServersResources) {
   struct DpiCase {
     const char* Name;
