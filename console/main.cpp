@@ -9,6 +9,7 @@
 #include "framework/WindowObject.h"
 #include "link/FrameLog.h"
 #include "platform/Windows.h"
+#include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
 #include "platform/ui/DisplayScale.h"
 #include "resources/ConsoleResources.h"

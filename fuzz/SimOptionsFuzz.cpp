@@ -6,6 +6,7 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "simulator/Converter.h"
+#include "simulator/PortsFolder.h"
 #include "simulator/SimulatorOptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

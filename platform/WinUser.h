@@ -466,6 +466,7 @@ inline LPCSTR const IDC_IBEAM = MAKEINTRESOURCEA(32513);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 
+// Registers the predefined control classes (the start of the display registers them as well).
 void InitCommonControls();
 
 // ---- dialogs --------------------------------------------------------------------------------

@@ -1,8 +1,14 @@
-// Names and text forms of the injectable faults.
+// The injectable faults: their names and text forms, what each does to a reply, and the table
+// of a run's rules.
 #include "simulator/Fault.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
+#include <utility>
+
+#include "simulator/Converter.h"
 
 namespace sim {
 
@@ -65,6 +71,80 @@ std::string DescribeFault(const Fault& fault) {
     text += std::to_string(*fault.Arg);
   }
   return text;
+}
+
+void DamageReply(const Fault& fault, std::vector<uint8_t>& reply,
+                 std::chrono::steady_clock::time_point& start) {
+  const int arg = fault.Arg.value_or(-1);
+  switch (fault.Kind) {
+    case FaultKind::NoAnswer:
+    case FaultKind::Negative:
+      break;
+    case FaultKind::BadChecksum:
+      reply.back() = static_cast<uint8_t>(reply.back() + 1);
+      break;
+    case FaultKind::Cut:
+      reply.resize(std::min(reply.size(), static_cast<size_t>(arg < 0 ? 1 : arg)));
+      break;
+    case FaultKind::Noise: {
+      std::vector<uint8_t> noisy;
+      for (int i = 0; i < (arg < 0 ? 3 : arg); ++i)
+        noisy.push_back(NoiseBytes[i % std::size(NoiseBytes)]);
+      noisy.insert(noisy.end(), reply.begin(), reply.end());
+      reply = std::move(noisy);
+      break;
+    }
+    case FaultKind::Delay:
+      start += std::chrono::milliseconds(arg < 0 ? 300 : arg);
+      break;
+    case FaultKind::TakenLate:
+      if (arg == 0) {
+        reply.clear();
+      } else {
+        start += std::chrono::milliseconds(arg < 0 ? 300 : arg);
+      }
+      break;
+    case FaultKind::WrongLength: {
+      // The data the reply would have carried, cut or padded with zeros.
+      std::vector<uint8_t> body;
+      if (reply.size() >= 3 && reply[0] == 0x06) body.assign(reply.begin() + 2, reply.end() - 1);
+      body.resize(arg < 0 ? body.size() + 1 : static_cast<size_t>(arg), 0);
+      reply = PositiveReply(body);
+      break;
+    }
+  }
+}
+
+void FaultTable::Reset(std::vector<FaultRule> rules) {
+  Rules = std::move(rules);
+  Uses.assign(Rules.size(), 0);
+  RequestsSeen = 0;
+}
+
+void FaultTable::Add(const FaultRule& rule) {
+  Rules.push_back(rule);
+  Uses.push_back(0);
+}
+
+void FaultTable::Clear() {
+  Rules.clear();
+  Uses.clear();
+}
+
+std::optional<Fault> FaultTable::Take(int code) {
+  ++RequestsSeen;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < Rules.size(); ++i) {
+      const FaultRule& rule = Rules[i];
+      if (rule.Times > 0 && Uses[i] >= rule.Times) continue;
+      const bool applies = pass == 0 ? (rule.Every == 0 && rule.Code == code)
+                                     : (rule.Every > 0 && RequestsSeen % rule.Every == 0);
+      if (!applies) continue;
+      ++Uses[i];
+      return rule.What;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace sim

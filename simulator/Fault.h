@@ -1,10 +1,12 @@
-// Faults the simulated converter can put on the line in place of a good reply, and the rules that
-// say which requests get them.
+// Faults the simulated converter can put on the line in place of a good reply, the rules that
+// say which requests get them, and what a fault does to the reply.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -42,5 +44,33 @@ std::optional<FaultKind> FaultKindFromName(const std::string& name);
 // "KIND[:ARG]", e.g. "cut:3", "delay:500", "negative".
 std::optional<Fault> ParseFault(const std::string& text);
 std::string DescribeFault(const Fault& fault);
+
+// The bytes that go on the line as noise, before a reply or between frames: never the start of
+// a reply (06 or 15).
+inline constexpr uint8_t NoiseBytes[] = {0x00, 0xFF, 0x55, 0xAA, 0x7E};
+
+// What a fault does to a good reply (its bytes, or `start`, the time it goes out). No answer and
+// the refusal are decided before a reply is made, and change nothing here.
+void DamageReply(const Fault& fault, std::vector<uint8_t>& reply,
+                 std::chrono::steady_clock::time_point& start);
+
+// The rules of a run and how often each has fired. Not thread-safe: the simulator holds its
+// lock round every call.
+class FaultTable {
+ public:
+  // A new run: these rules, none fired yet, no request counted.
+  void Reset(std::vector<FaultRule> rules);
+  void Add(const FaultRule& rule);
+  // Drops the rules; the request count goes on.
+  void Clear();
+  // Once per well-formed request: the fault it gets, if any. Code rules come first, then count
+  // rules; the first that applies fires.
+  std::optional<Fault> Take(int code);
+
+ private:
+  std::vector<FaultRule> Rules;
+  std::vector<unsigned> Uses;
+  uint64_t RequestsSeen = 0;
+};
 
 }  // namespace sim

@@ -1,6 +1,9 @@
 // The simulated converter on a pseudo-terminal: one thread that reads request frames from the
 // line, answers them from the converter state (or with an injected fault), and logs every frame.
 // All public operations are thread-safe; tests run the simulator inside their own process.
+// Simulator.cpp holds starting, stopping and the public operations; SimulatorLine.cpp the
+// worker; SimulatorPacing.cpp its waits and paced writes; SimulatorPort.cpp the terminal
+// and its link.
 //
 //   sim::SimulatorOptions options;           // defaults: "ZAVIX", two 400-ohm inputs, Pt 100
 //   options.Name = "SIMT";
@@ -102,16 +105,13 @@ class Simulator {
   bool SendPaced(const std::vector<uint8_t>& bytes, Clock::time_point start, unsigned baud);
   // Sends the line noise that is due; answers when the next noise byte is due, if any.
   std::optional<Clock::time_point> SendLineNoise(Clock::time_point now);
-  std::optional<Fault> TakeFault(int code);
   void CloseAll();
 
   mutable std::mutex Mutex;
   mutable std::condition_variable Answered;
   SimulatorOptions Options;
   ConverterState State;
-  std::vector<FaultRule> Faults;
-  std::vector<unsigned> FaultUses;
-  uint64_t RequestsSeen = 0;
+  FaultTable Faults;
   std::deque<LogEntry> Entries;
   std::vector<int> Codes;
   size_t Completed = 0;

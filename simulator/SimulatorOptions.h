@@ -1,4 +1,5 @@
-// Everything a simulator run is started with, and the command line that fills it.
+// Everything a simulator run is started with, the command line that fills it, and the help
+// text.
 #pragma once
 
 #include <optional>
@@ -38,17 +39,5 @@ ParseResult ParseArguments(const std::vector<std::string>& args);  // without th
 
 // The --help text.
 std::string UsageText();
-
-// A port name is one path component: not empty, no '/', not "." or "..", no "..", no backslash
-// and no control character.
-bool IsValidPortName(const std::string& name);
-
-// The per-user folder of virtual ports: $XDG_RUNTIME_DIR/zavix/ports when XDG_RUNTIME_DIR is
-// set to an absolute path, else /tmp/zavix-$UID/ports. Made with mode 0700 when missing; none when
-// it cannot be made, does not belong to the user, or others may write into it.
-std::optional<std::string> VirtualPortsDirectory();
-
-// True for a real directory (not a link) of the user's that nobody else may write into.
-bool OwnedDirectory(const std::string& path);
 
 }  // namespace sim

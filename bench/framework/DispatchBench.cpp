@@ -4,6 +4,7 @@
 
 #include "framework/InstanceEntries.h"
 #include "framework/Window.h"
+#include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
 
 namespace {

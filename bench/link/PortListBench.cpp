@@ -19,6 +19,7 @@
 #include "link/PortFacts.h"
 #include "link/PortNameList.h"
 #include "platform/kernel/SerialDeviceMap.h"
+#include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
 
 namespace {

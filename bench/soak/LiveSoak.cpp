@@ -29,6 +29,7 @@
 #include "framework/WindowObject.h"
 #include "link/PortComboBox.h"
 #include "platform/Windows.h"
+#include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
 #include "resources/ConsoleResources.h"
 #include "simulator/Simulator.h"

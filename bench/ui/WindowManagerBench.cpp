@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/Windows.h"
+#include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
 
 namespace {

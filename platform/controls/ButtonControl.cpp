@@ -215,12 +215,7 @@ constexpr const char* kCheckMark[7] = {
 };
 
 void DrawText(HDC dc, HWND window, const std::string& text, RECT rect, UINT format) {
-  if (text.empty()) return;
-  if (IsWindowEnabled(window)) {
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
-  } else {
-    DrawGreyedText(dc, text.c_str(), static_cast<int>(text.size()), rect, format);
-  }
+  DrawControlText(dc, text, rect, format, IsWindowEnabled(window) != FALSE);
 }
 
 void PaintPushButton(HWND window, ButtonState* state, HDC dc, RECT client) {
@@ -361,21 +356,16 @@ void PaintGroupBox(HWND window, HDC dc, RECT client) {
 }
 
 void Paint(HWND window, ButtonState* state) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
-  if (dc == nullptr) return;
-  if (state->Font != nullptr) SelectObject(dc, state->Font);
-  RECT client;
-  GetClientRect(window, &client);
+  ControlPaint paint(window, state->Font);
+  if (paint.Dc == nullptr) return;
   DWORD type = TypeOf(window);
   if (type == BS_GROUPBOX) {
-    PaintGroupBox(window, dc, client);
+    PaintGroupBox(window, paint.Dc, paint.Client);
   } else if (IsPushType(type)) {
-    PaintPushButton(window, state, dc, client);
+    PaintPushButton(window, state, paint.Dc, paint.Client);
   } else {
-    PaintCheckOrRadio(window, state, dc, client);
+    PaintCheckOrRadio(window, state, paint.Dc, paint.Client);
   }
-  EndPaint(window, &paint);
 }
 
 }  // namespace
@@ -386,22 +376,15 @@ LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case WM_NCDESTROY:
     case WM_DESTROY:
-      States().Remove(window);
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_ERASEBKGND:
+    case WM_ENABLE:
+    case WM_SETTEXT:
+    case WM_SETFONT:
+    case WM_GETFONT:
+      return CommonMessage(States(), window, state, message, wParam, lParam);
     case WM_PAINT:
       Paint(window, state);
       return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_ENABLE:
-      Repaint(window);
-      return 0;
-    case WM_SETTEXT:
-      return SetTextAndRepaint(window, wParam, lParam);
-    case WM_SETFONT:
-      return SetFont(window, state, wParam, lParam);
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state->Font);
     case WM_GETDLGCODE:
       return DialogCode(window);
     case WM_LBUTTONDOWN:

@@ -29,22 +29,14 @@ void RepaintList(ComboBoxState* state) {
   if (state->List != nullptr && state->Dropped) InvalidateRect(state->List, nullptr, FALSE);
 }
 
-RECT InnerRect(HWND window) {
-  RECT client;
-  GetClientRect(window, &client);
-  int edge = SelfDrawnEdge(window);
-  InflateRect(&client, -edge, -edge);
-  return client;
-}
-
 RECT ArrowRect(HWND window) {
-  RECT inner = InnerRect(window);
+  RECT inner = InsideEdge(window);
   return RECT{std::max(inner.left, inner.right - kArrowWidth), inner.top, inner.right,
               inner.bottom};
 }
 
 RECT FieldRect(HWND window) {
-  RECT inner = InnerRect(window);
+  RECT inner = InsideEdge(window);
   inner.right = ArrowRect(window).left;
   return inner;
 }
@@ -349,11 +341,6 @@ void AfterInsert(HWND window, ComboBoxState* state, int index) {
   Repaint(window);
 }
 
-std::string TextArgument(LPARAM text) {
-  const char* value = reinterpret_cast<const char*>(text);
-  return value != nullptr ? std::string(value) : std::string();
-}
-
 LRESULT AddString(HWND window, ComboBoxState* state, LPARAM text) {
   bool sorted = (StyleOf(window) & CBS_SORT) != 0;
   int index = state->Items.Add(TextArgument(text), sorted);
@@ -362,15 +349,14 @@ LRESULT AddString(HWND window, ComboBoxState* state, LPARAM text) {
 }
 
 LRESULT InsertString(HWND window, ComboBoxState* state, WPARAM where, LPARAM text) {
-  int index =
-      state->Items.Insert(static_cast<int>(static_cast<LONG_PTR>(where)), TextArgument(text));
+  int index = state->Items.Insert(IndexArgument(where), TextArgument(text));
   if (index < 0) return CB_ERR;
   AfterInsert(window, state, index);
   return index;
 }
 
 LRESULT DeleteString(HWND window, ComboBoxState* state, WPARAM which) {
-  int index = static_cast<int>(static_cast<LONG_PTR>(which));
+  int index = IndexArgument(which);
   if (!state->Items.Remove(index)) return CB_ERR;
   bool wasSelected = index == state->Selection;
   state->Selection = ShiftAfterRemove(state->Selection, index);
@@ -391,51 +377,16 @@ LRESULT ResetContent(HWND window, ComboBoxState* state) {
   return CB_OKAY;
 }
 
-LRESULT GetItemText(ComboBoxState* state, WPARAM which, LPARAM buffer) {
-  int index = static_cast<int>(static_cast<LONG_PTR>(which));
-  if (!state->Items.Valid(index) || buffer == 0) return CB_ERR;
-  const std::string& text = state->Items.At(index).Text;
-  char* out = reinterpret_cast<char*>(buffer);
-  std::copy(text.begin(), text.end(), out);
-  out[text.size()] = '\0';
-  return static_cast<LRESULT>(text.size());
-}
-
-LRESULT GetItemTextLength(ComboBoxState* state, WPARAM which) {
-  int index = static_cast<int>(static_cast<LONG_PTR>(which));
-  return state->Items.Valid(index) ? static_cast<LRESULT>(state->Items.At(index).Text.size())
-                                   : CB_ERR;
-}
-
-LRESULT GetItemData(ComboBoxState* state, WPARAM which) {
-  int index = static_cast<int>(static_cast<LONG_PTR>(which));
-  return state->Items.Valid(index) ? state->Items.At(index).Data : CB_ERR;
-}
-
-LRESULT SetItemData(ComboBoxState* state, WPARAM which, LPARAM data) {
-  int index = static_cast<int>(static_cast<LONG_PTR>(which));
-  if (!state->Items.Valid(index)) return CB_ERR;
-  state->Items.At(index).Data = data;
-  return CB_OKAY;
-}
-
-LRESULT Find(ComboBoxState* state, WPARAM start, LPARAM text, bool exact) {
-  int from = static_cast<int>(static_cast<LONG_PTR>(start));
-  std::string wanted = TextArgument(text);
-  int found = exact ? state->Items.FindExact(from, wanted) : state->Items.FindPrefix(from, wanted);
-  return found < 0 ? CB_ERR : found;
-}
-
 // A prefix that matches nothing leaves the selection as it was.
 LRESULT SelectString(HWND window, ComboBoxState* state, WPARAM start, LPARAM text) {
-  LRESULT found = Find(state, start, text, false);
+  LRESULT found = FindItem(state->Items, start, text, false);
   if (found == CB_ERR) return CB_ERR;
   SetSelection(window, state, static_cast<int>(found));
   return found;
 }
 
 LRESULT SetCurSel(HWND window, ComboBoxState* state, WPARAM which) {
-  int index = static_cast<int>(static_cast<LONG_PTR>(which));
+  int index = IndexArgument(which);
   SetSelection(window, state, index);
   if (state->Dropped) MoveHighlight(state, index);
   return state->Items.Valid(index) ? index : CB_ERR;
@@ -495,13 +446,7 @@ LRESULT SetText(HWND window, ComboBoxState* state, LPARAM text) {
 
 LRESULT GetText(ComboBoxState* state, WPARAM size, LPARAM buffer) {
   if (state->Edit != nullptr) return SendMessageA(state->Edit, WM_GETTEXT, size, buffer);
-  char* out = reinterpret_cast<char*>(buffer);
-  if (out == nullptr || size == 0) return 0;
-  std::string text = SelectedText(state);
-  std::size_t count = std::min<std::size_t>(text.size(), size - 1);
-  std::copy_n(text.data(), count, out);
-  out[count] = '\0';
-  return static_cast<LRESULT>(count);
+  return CopyText(SelectedText(state), size, buffer);
 }
 
 LRESULT GetTextLength(ComboBoxState* state) {
@@ -615,32 +560,17 @@ void PaintField(HWND window, ComboBoxState* state, HDC dc, RECT field, bool enab
   SetBkMode(dc, TRANSPARENT);
   RECT textRect{mark.left + 2, mark.top, mark.right - 1, mark.bottom};
   UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-  if (!text.empty()) {
-    int length = static_cast<int>(text.size());
-    if (enabled) {
-      DrawTextA(dc, text.c_str(), length, &textRect, format);
-    } else {
-      DrawGreyedText(dc, text.c_str(), length, textRect, format);
-    }
-  }
+  DrawControlText(dc, text, textRect, format, enabled);
   if (highlighted) DrawFocusRect(dc, &mark);
 }
 
 void Paint(HWND window, ComboBoxState* state) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
-  if (dc == nullptr) return;
-  if (state->Font != nullptr) SelectObject(dc, state->Font);
+  ControlPaint paint(window, state->Font);
+  if (paint.Dc == nullptr) return;
   bool enabled = IsWindowEnabled(window) != FALSE;
-  PaintField(window, state, dc, FieldRect(window), enabled);
-  PaintArrow(dc, ArrowRect(window), state->ArrowPushed && state->Dropped, enabled);
-  int edge = SelfDrawnEdge(window);
-  if (edge > 0) {
-    RECT client;
-    GetClientRect(window, &client);
-    DrawSunkenEdge(dc, client);
-  }
-  EndPaint(window, &paint);
+  PaintField(window, state, paint.Dc, FieldRect(window), enabled);
+  PaintArrow(paint.Dc, ArrowRect(window), state->ArrowPushed && state->Dropped, enabled);
+  DrawSelfDrawnEdge(window, paint.Dc, paint.Client);
 }
 
 }  // namespace
@@ -700,14 +630,13 @@ LRESULT ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       Paint(window, state);
       return 0;
     case WM_ERASEBKGND:
-      return 1;
+    case WM_GETFONT:
+      return CommonMessage(States(), window, state, message, wParam, lParam);
     case WM_ENABLE:
       OnEnable(window, state, wParam != 0);
       return 0;
     case WM_SETFONT:
       return SetFont(window, state, wParam, lParam);
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state->Font);
     case WM_SETTEXT:
       return SetText(window, state, lParam);
     case WM_GETTEXT:
@@ -756,17 +685,17 @@ LRESULT ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case CB_GETCOUNT:
       return state->Items.Count();
     case CB_GETLBTEXT:
-      return GetItemText(state, wParam, lParam);
+      return CopyItemText(state->Items, wParam, lParam);
     case CB_GETLBTEXTLEN:
-      return GetItemTextLength(state, wParam);
+      return ItemTextLength(state->Items, wParam);
     case CB_GETITEMDATA:
-      return GetItemData(state, wParam);
+      return ItemData(state->Items, wParam);
     case CB_SETITEMDATA:
-      return SetItemData(state, wParam, lParam);
+      return SetItemData(state->Items, wParam, lParam);
     case CB_FINDSTRING:
-      return Find(state, wParam, lParam, false);
+      return FindItem(state->Items, wParam, lParam, false);
     case CB_FINDSTRINGEXACT:
-      return Find(state, wParam, lParam, true);
+      return FindItem(state->Items, wParam, lParam, true);
     case CB_SELECTSTRING:
       return SelectString(window, state, wParam, lParam);
     case CB_GETCURSEL:

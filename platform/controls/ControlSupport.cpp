@@ -1,4 +1,5 @@
-// Shared pieces of the predefined controls: notifications, colour requests, edges, text.
+// Shared pieces of the predefined controls: the paint set-up, notifications, colour requests,
+// edges, text.
 #include "platform/controls/ControlSupport.h"
 
 #include <algorithm>
@@ -14,6 +15,18 @@ LRESULT SetTextAndRepaint(HWND window, WPARAM wParam, LPARAM lParam) {
   LRESULT result = DefWindowProcA(window, WM_SETTEXT, wParam, lParam);
   Repaint(window);
   return result;
+}
+
+ControlPaint::ControlPaint(HWND window, HFONT font) : window_(window) {
+  Dc = BeginPaint(window, &paint_);
+  if (Dc == nullptr) return;
+  if (font != nullptr) SelectObject(Dc, font);
+  GetClientRect(window, &Client);
+}
+
+// A paint that got no context is not ended either.
+ControlPaint::~ControlPaint() {
+  if (Dc != nullptr) EndPaint(window_, &paint_);
 }
 
 DWORD StyleOf(HWND window) {
@@ -76,6 +89,18 @@ int SelfDrawnEdge(HWND window) {
   bool managerFramed = (outer.right - outer.left) != (client.right - client.left) ||
                        (outer.bottom - outer.top) != (client.bottom - client.top);
   return managerFramed ? 0 : 2;
+}
+
+RECT InsideEdge(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  int edge = SelfDrawnEdge(window);
+  InflateRect(&client, -edge, -edge);
+  return client;
+}
+
+void DrawSelfDrawnEdge(HWND window, HDC dc, RECT client) {
+  if (SelfDrawnEdge(window) > 0) DrawSunkenEdge(dc, client);
 }
 
 void FillSolid(HDC dc, RECT rect, COLORREF colour) {
@@ -174,12 +199,40 @@ void DrawGreyedText(HDC dc, const char* text, int length, RECT rect, UINT format
   SetBkMode(dc, mode);
 }
 
+void DrawControlText(HDC dc, const std::string& text, RECT rect, UINT format, bool enabled) {
+  if (text.empty()) return;
+  int length = static_cast<int>(text.size());
+  if (enabled) {
+    DrawTextA(dc, text.c_str(), length, &rect, format);
+  } else {
+    DrawGreyedText(dc, text.c_str(), length, rect, format);
+  }
+}
+
 std::string WindowText(HWND window) {
   int length = GetWindowTextLengthA(window);
   if (length <= 0) return std::string();
   std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
   int copied = GetWindowTextA(window, buffer.data(), length + 1);
   return std::string(buffer.data(), static_cast<std::size_t>(std::max(copied, 0)));
+}
+
+std::string TextArgument(LPARAM text) {
+  const char* value = reinterpret_cast<const char*>(text);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+int IndexArgument(WPARAM index) {
+  return static_cast<int>(static_cast<LONG_PTR>(index));
+}
+
+LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
+  char* out = reinterpret_cast<char*>(buffer);
+  if (out == nullptr || size == 0) return 0;
+  std::size_t count = std::min<std::size_t>(text.size(), size - 1);
+  std::copy_n(text.data(), count, out);
+  out[count] = '\0';
+  return static_cast<LRESULT>(count);
 }
 
 unsigned char FoldCase(unsigned char c) {

@@ -1,5 +1,6 @@
-// What every predefined control shares: its per-window record, notifications to the parent,
-// the colour request, the client edge, text measuring, and the classic drawing pieces.
+// What every predefined control shares: its per-window record, the messages all of them answer
+// alike, the paint set-up, notifications to the parent, the colour request, the client edge,
+// text arguments and measuring, and the classic drawing pieces.
 #pragma once
 
 #include <memory>
@@ -55,6 +56,58 @@ LRESULT SetFont(HWND window, State* state, WPARAM font, LPARAM redraw) {
   return 0;
 }
 
+// The messages every control answers the same way. A class procedure hands over those it has
+// nothing of its own to do for:
+//   WM_NCDESTROY, WM_DESTROY  the record goes (the last message may be either), then the
+//                             default processing;
+//   WM_ERASEBKGND             nothing is erased: the paint fills every pixel the control owns;
+//   WM_ENABLE, WM_SIZE        drawn again, greyed or not, at the new size;
+//   WM_SETTEXT                the window text, stored and shown;
+//   WM_SETFONT, WM_GETFONT    the font the control draws with.
+// Any other message gets the default processing.
+template <typename State>
+LRESULT CommonMessage(WindowStates<State>& states, HWND window, State* state, UINT message,
+                      WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCDESTROY:
+    case WM_DESTROY:
+      states.Remove(window);
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_ENABLE:
+    case WM_SIZE:
+      Repaint(window);
+      return 0;
+    case WM_SETTEXT:
+      return SetTextAndRepaint(window, wParam, lParam);
+    case WM_SETFONT:
+      return SetFont(window, state, wParam, lParam);
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(state->Font);
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+// The set-up every control's WM_PAINT starts with: the context of BeginPaint with the control's
+// font selected (the context's default when it has none), and the client rectangle. EndPaint
+// when the scope ends. Dc is null when there is nothing to paint on.
+class ControlPaint {
+ public:
+  ControlPaint(HWND window, HFONT font);
+  ~ControlPaint();
+  ControlPaint(const ControlPaint&) = delete;
+  ControlPaint& operator=(const ControlPaint&) = delete;
+
+  HDC Dc = nullptr;
+  RECT Client{};
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+};
+
 DWORD StyleOf(HWND window);
 DWORD ExStyleOf(HWND window);
 
@@ -75,6 +128,10 @@ HBRUSH RequestColoursFrom(HWND parent, HWND control, HDC dc, UINT message);
 // control no frame of its own (client rectangle = window rectangle); the result is its width.
 int SelfDrawnEdge(HWND window);
 void DrawSunkenEdge(HDC dc, RECT rect);
+// The client rectangle less the self-drawn edge: where the control's own content goes.
+RECT InsideEdge(HWND window);
+// The self-drawn edge round `client`, when the control has one.
+void DrawSelfDrawnEdge(HWND window, HDC dc, RECT client);
 
 // A raised square in the push-button manner: white and light grey at the top-left, black and
 // dark grey at the bottom-right, face filled.
@@ -98,9 +155,19 @@ int LineHeight(HDC dc);
 
 // Text in the disabled manner: a white copy one pixel down and right under a grey one.
 void DrawGreyedText(HDC dc, const char* text, int length, RECT rect, UINT format);
+// A control's text as it shows, in the context's colour when enabled, greyed when not.
+void DrawControlText(HDC dc, const std::string& text, RECT rect, UINT format, bool enabled);
 
 // The window text as the window manager holds it.
 std::string WindowText(HWND window);
+
+// A text argument of a message (WM_SETTEXT, EM_REPLACESEL, LB_ADDSTRING, ...); null is empty.
+std::string TextArgument(LPARAM text);
+// An index argument of a message: the WPARAM read as the signed number it carries (−1 too).
+int IndexArgument(WPARAM index);
+// WM_GETTEXT's answer from a control's own text: at most size − 1 bytes and the terminating
+// zero into the buffer; the number of bytes copied.
+LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer);
 
 // Case-insensitive comparison of Windows-1250 text, as list searches and sorting use it.
 unsigned char FoldCase(unsigned char c);

@@ -106,25 +106,19 @@ void OnCaptureChanged(HWND list, DropDownState* state, LPARAM lParam) {
 }
 
 void Paint(HWND list, DropDownState* state) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(list, &paint);
-  if (dc == nullptr) return;
   ComboBoxState* combo = FindComboBox(state->Combo);
-  if (combo != nullptr) {
-    if (combo->Font != nullptr) SelectObject(dc, combo->Font);
-    RECT client;
-    GetClientRect(list, &client);
-    ListLook look;
-    look.Background =
-        RequestColoursFrom(GetParent(state->Combo), state->Combo, dc, WM_CTLCOLORLISTBOX);
-    look.Text = GetTextColor(dc);
-    int highlight = combo->Highlight;
-    PaintList(
-        dc, DropDownGeometry(list, *combo), combo->Items, combo->ListTop,
-        [highlight](int index) { return index == highlight; }, look);
-    FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
-  }
-  EndPaint(list, &paint);
+  ControlPaint paint(list, combo != nullptr ? combo->Font : nullptr);
+  HDC dc = paint.Dc;
+  if (dc == nullptr || combo == nullptr) return;
+  ListLook look;
+  look.Background =
+      RequestColoursFrom(GetParent(state->Combo), state->Combo, dc, WM_CTLCOLORLISTBOX);
+  look.Text = GetTextColor(dc);
+  int highlight = combo->Highlight;
+  PaintList(
+      dc, DropDownGeometry(list, *combo), combo->Items, combo->ListTop,
+      [highlight](int index) { return index == highlight; }, look);
+  FrameRect(dc, &paint.Client, GetSysColorBrush(COLOR_WINDOWFRAME));
 }
 
 }  // namespace

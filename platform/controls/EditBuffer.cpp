@@ -86,4 +86,63 @@ void EditBuffer::EmptyUndo() {
   undoAnchor_ = undoCaret_ = 0;
 }
 
+namespace {
+
+bool IsWordCharacter(char c) {
+  return c != ' ' && c != '\t' && c != '\r' && c != '\n';
+}
+
+char At(const std::string& text, int position) {
+  return text[static_cast<std::size_t>(position)];
+}
+
+int SkipGapLeft(const std::string& text, int position) {
+  while (position > 0 && !IsWordCharacter(At(text, position - 1))) --position;
+  return position;
+}
+
+int SkipGapRight(const std::string& text, int position) {
+  int length = static_cast<int>(text.size());
+  while (position < length && !IsWordCharacter(At(text, position))) ++position;
+  return position;
+}
+
+}  // namespace
+
+int StepLeft(const std::string& text, int position) {
+  if (position <= 0) return 0;
+  if (position >= 2 && At(text, position - 1) == '\n' && At(text, position - 2) == '\r') {
+    return position - 2;
+  }
+  return position - 1;
+}
+
+int StepRight(const std::string& text, int position) {
+  int length = static_cast<int>(text.size());
+  if (position >= length) return length;
+  if (At(text, position) == '\r' && position + 1 < length && At(text, position + 1) == '\n') {
+    return position + 2;
+  }
+  return position + 1;
+}
+
+int WordStart(const std::string& text, int position) {
+  while (position > 0 && IsWordCharacter(At(text, position - 1))) --position;
+  return position;
+}
+
+int WordEnd(const std::string& text, int position) {
+  int length = static_cast<int>(text.size());
+  while (position < length && IsWordCharacter(At(text, position))) ++position;
+  return position;
+}
+
+int WordLeft(const std::string& text, int position) {
+  return WordStart(text, SkipGapLeft(text, position));
+}
+
+int WordRight(const std::string& text, int position) {
+  return SkipGapRight(text, WordEnd(text, position));
+}
+
 }  // namespace controls

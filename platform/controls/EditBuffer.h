@@ -66,4 +66,16 @@ class EditBuffer {
   int undoCaret_ = 0;
 };
 
+// Positions in a field's text, apart from any window. A step left or right moves over a CR LF
+// pair as one; a word is a run of anything but blanks, tabs and line breaks.
+int StepLeft(const std::string& text, int position);
+int StepRight(const std::string& text, int position);
+// Ctrl+Left and Ctrl+Right: to the start of this word or the one before, and past this word and
+// the gap after it.
+int WordLeft(const std::string& text, int position);
+int WordRight(const std::string& text, int position);
+// The word a double click at `position` selects runs from WordStart to WordEnd.
+int WordStart(const std::string& text, int position);
+int WordEnd(const std::string& text, int position);
+
 }  // namespace controls

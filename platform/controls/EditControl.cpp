@@ -143,13 +143,7 @@ void DeleteBackward(HWND window, EditState* state) {
   if (!buffer.HasSelection()) {
     int caret = buffer.Caret();
     if (caret == 0) return;
-    int from = caret - 1;
-    const std::string& text = buffer.Text();
-    if (text[static_cast<std::size_t>(from)] == '\n' && from > 0 &&
-        text[static_cast<std::size_t>(from) - 1] == '\r') {
-      --from;
-    }
-    buffer.Select(caret, from);
+    buffer.Select(caret, StepLeft(buffer.Text(), caret));
   }
   EditText(window, state, std::string(), Origin::Command, true);
 }
@@ -160,63 +154,12 @@ void DeleteForward(HWND window, EditState* state) {
   if (!buffer.HasSelection()) {
     int caret = buffer.Caret();
     if (caret >= buffer.Length()) return;
-    int to = caret + 1;
-    const std::string& text = buffer.Text();
-    if (text[static_cast<std::size_t>(caret)] == '\r' && to < buffer.Length() &&
-        text[static_cast<std::size_t>(to)] == '\n') {
-      ++to;
-    }
-    buffer.Select(caret, to);
+    buffer.Select(caret, StepRight(buffer.Text(), caret));
   }
   EditText(window, state, std::string(), Origin::Command, true);
 }
 
 // ---- the caret and the selection -------------------------------------------------------------
-
-bool IsWordCharacter(char c) {
-  return c != ' ' && c != '\t' && c != '\r' && c != '\n';
-}
-
-int WordLeft(const std::string& text, int position) {
-  while (position > 0 && !IsWordCharacter(text[static_cast<std::size_t>(position) - 1])) {
-    --position;
-  }
-  while (position > 0 && IsWordCharacter(text[static_cast<std::size_t>(position) - 1])) {
-    --position;
-  }
-  return position;
-}
-
-int WordRight(const std::string& text, int position) {
-  int length = static_cast<int>(text.size());
-  while (position < length && IsWordCharacter(text[static_cast<std::size_t>(position)])) {
-    ++position;
-  }
-  while (position < length && !IsWordCharacter(text[static_cast<std::size_t>(position)])) {
-    ++position;
-  }
-  return position;
-}
-
-// A step left or right over a CR LF pair moves over both bytes.
-int StepLeft(const std::string& text, int position) {
-  if (position <= 0) return 0;
-  if (position >= 2 && text[static_cast<std::size_t>(position) - 1] == '\n' &&
-      text[static_cast<std::size_t>(position) - 2] == '\r') {
-    return position - 2;
-  }
-  return position - 1;
-}
-
-int StepRight(const std::string& text, int position) {
-  int length = static_cast<int>(text.size());
-  if (position >= length) return length;
-  if (text[static_cast<std::size_t>(position)] == '\r' && position + 1 < length &&
-      text[static_cast<std::size_t>(position) + 1] == '\n') {
-    return position + 2;
-  }
-  return position + 1;
-}
 
 // Up and down keep the caret's horizontal place as well as the lines allow.
 int VerticalTarget(HWND window, EditState* state, int lineStep) {
@@ -426,13 +369,7 @@ void OnDoubleClick(HWND window, EditState* state, LPARAM lParam) {
   POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   const std::string& text = state->Buffer.Text();
   int position = PositionAt(window, state, point);
-  int start = position;
-  int end = position;
-  while (start > 0 && IsWordCharacter(text[static_cast<std::size_t>(start) - 1])) --start;
-  while (end < state->Buffer.Length() && IsWordCharacter(text[static_cast<std::size_t>(end)])) {
-    ++end;
-  }
-  state->Buffer.Select(start, end);
+  state->Buffer.Select(WordStart(text, position), WordEnd(text, position));
   AfterCaretMove(window, state);
 }
 
@@ -461,19 +398,8 @@ void OnFocus(HWND window, EditState* state, bool focused, HWND other) {
 
 // ---- messages with results -----------------------------------------------------------------
 
-LRESULT GetText(EditState* state, WPARAM size, LPARAM buffer) {
-  char* out = reinterpret_cast<char*>(buffer);
-  if (out == nullptr || size == 0) return 0;
-  const std::string& text = state->Buffer.Text();
-  std::size_t count = std::min<std::size_t>(text.size(), size - 1);
-  std::copy_n(text.data(), count, out);
-  out[count] = '\0';
-  return static_cast<LRESULT>(count);
-}
-
 LRESULT SetText(HWND window, EditState* state, LPARAM lParam) {
-  const char* text = reinterpret_cast<const char*>(lParam);
-  state->Buffer.Reset(text != nullptr ? std::string(text) : std::string());
+  state->Buffer.Reset(TextArgument(lParam));
   state->ScrollX = 0;
   state->TopLine = 0;
   SyncWindowText(window, state->Buffer.Text());
@@ -492,15 +418,13 @@ LRESULT GetSelection(EditState* state, WPARAM startOut, LPARAM endOut) {
 }
 
 LRESULT SetSelection(HWND window, EditState* state, WPARAM start, LPARAM end) {
-  state->Buffer.Select(static_cast<int>(static_cast<LONG_PTR>(start)), static_cast<int>(end));
+  state->Buffer.Select(IndexArgument(start), static_cast<int>(end));
   AfterCaretMove(window, state);
   return 0;
 }
 
 LRESULT ReplaceSelection(HWND window, EditState* state, WPARAM undoable, LPARAM lParam) {
-  const char* text = reinterpret_cast<const char*>(lParam);
-  EditText(window, state, text != nullptr ? std::string(text) : std::string(), Origin::Command,
-           undoable != 0);
+  EditText(window, state, TextArgument(lParam), Origin::Command, undoable != 0);
   return 0;
 }
 
@@ -559,26 +483,21 @@ LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NCDESTROY:
     case WM_DESTROY:
-      States().Remove(window);
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_ERASEBKGND:
+    case WM_ENABLE:
+    case WM_GETFONT:
+      return CommonMessage(States(), window, state, message, wParam, lParam);
     case WM_PAINT:
       PaintEdit(window, state);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_ENABLE:
-      Repaint(window);
       return 0;
     case WM_SETTEXT:
       return SetText(window, state, lParam);
     case WM_GETTEXT:
-      return GetText(state, wParam, lParam);
+      return CopyText(state->Buffer.Text(), wParam, lParam);
     case WM_GETTEXTLENGTH:
       return state->Buffer.Length();
     case WM_SETFONT:
       return SetFont(window, state, wParam, lParam);
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state->Font);
     case WM_GETDLGCODE:
       return DialogCode(window, state);
     case WM_SETFOCUS:

@@ -163,19 +163,14 @@ void PaintLine(HDC dc, EditState* state, const Line& line, int origin, int y, in
 }  // namespace
 
 void PaintEdit(HWND window, EditState* state) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
+  ControlPaint paint(window, state->Font);
+  HDC dc = paint.Dc;
   if (dc == nullptr) return;
-  if (state->Font != nullptr) SelectObject(dc, state->Font);
-  RECT client;
-  GetClientRect(window, &client);
-  int edge = SelfDrawnEdge(window);
   bool enabled = IsWindowEnabled(window) != FALSE;
   UINT request = (!enabled || IsReadOnly(window)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
   HWND colourParent = state->Combo != nullptr ? GetParent(state->Combo) : GetParent(window);
   HBRUSH brush = RequestColoursFrom(colourParent, window, dc, request);
-  RECT inside = client;
-  InflateRect(&inside, -edge, -edge);
+  RECT inside = InsideEdge(window);
   FillRect(dc, &inside, brush);
   COLORREF textColour = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
 
@@ -203,8 +198,7 @@ void PaintEdit(HWND window, EditState* state) {
   RECT rightMargin{layout.Text.right, inside.top, inside.right, inside.bottom};
   FillRect(dc, &leftMargin, brush);
   FillRect(dc, &rightMargin, brush);
-  if (edge > 0) DrawSunkenEdge(dc, client);
-  EndPaint(window, &paint);
+  DrawSelfDrawnEdge(window, dc, paint.Client);
 }
 
 }  // namespace controls

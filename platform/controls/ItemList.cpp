@@ -1,6 +1,8 @@
 // The shared item list of list boxes and combo boxes.
 #include "platform/controls/ItemList.h"
 
+#include <algorithm>
+
 #include "platform/controls/ControlSupport.h"
 
 namespace controls {
@@ -56,6 +58,43 @@ int ShiftAfterRemove(int position, int removed) {
   if (position < 0) return position;
   if (position == removed) return -1;
   return position > removed ? position - 1 : position;
+}
+
+static_assert(LB_ERR == -1 && CB_ERR == -1 && LB_OKAY == 0 && CB_OKAY == 0,
+              "the list box and the combo box answer their item messages alike");
+
+LRESULT CopyItemText(const ItemList& items, WPARAM which, LPARAM buffer) {
+  int index = IndexArgument(which);
+  if (!items.Valid(index) || buffer == 0) return -1;
+  const std::string& text = items.At(index).Text;
+  char* out = reinterpret_cast<char*>(buffer);
+  std::copy(text.begin(), text.end(), out);
+  out[text.size()] = '\0';
+  return static_cast<LRESULT>(text.size());
+}
+
+LRESULT ItemTextLength(const ItemList& items, WPARAM which) {
+  int index = IndexArgument(which);
+  return items.Valid(index) ? static_cast<LRESULT>(items.At(index).Text.size()) : -1;
+}
+
+LRESULT ItemData(const ItemList& items, WPARAM which) {
+  int index = IndexArgument(which);
+  return items.Valid(index) ? items.At(index).Data : -1;
+}
+
+LRESULT SetItemData(ItemList& items, WPARAM which, LPARAM data) {
+  int index = IndexArgument(which);
+  if (!items.Valid(index)) return -1;
+  items.At(index).Data = data;
+  return 0;
+}
+
+LRESULT FindItem(const ItemList& items, WPARAM start, LPARAM text, bool exact) {
+  int from = IndexArgument(start);
+  std::string wanted = TextArgument(text);
+  int found = exact ? items.FindExact(from, wanted) : items.FindPrefix(from, wanted);
+  return found < 0 ? -1 : found;
 }
 
 }  // namespace controls

@@ -48,4 +48,19 @@ class ItemList {
 int ShiftAfterInsert(int position, int inserted);
 int ShiftAfterRemove(int position, int removed);
 
+// ---- the item messages a list box and a combo box answer alike -----------------------------
+// The arguments are the messages' own; an index that names no item answers −1 (LB_ERR and
+// CB_ERR), a change that took answers 0 (LB_OKAY and CB_OKAY).
+
+// LB_GETTEXT, CB_GETLBTEXT: the item's text and its terminating zero into the buffer, which
+// the caller sized with the length message; the length.
+LRESULT CopyItemText(const ItemList& items, WPARAM which, LPARAM buffer);
+// LB_GETTEXTLEN, CB_GETLBTEXTLEN.
+LRESULT ItemTextLength(const ItemList& items, WPARAM which);
+// LB_GETITEMDATA, CB_GETITEMDATA; LB_SETITEMDATA, CB_SETITEMDATA.
+LRESULT ItemData(const ItemList& items, WPARAM which);
+LRESULT SetItemData(ItemList& items, WPARAM which, LPARAM data);
+// LB_FINDSTRING, CB_FINDSTRING (a prefix) and their EXACT forms, after the item `start`.
+LRESULT FindItem(const ItemList& items, WPARAM start, LPARAM text, bool exact);
+
 }  // namespace controls

@@ -43,13 +43,9 @@ int ItemHeight(HWND window, ListBoxState* state) {
 }
 
 ListGeometry Geometry(HWND window, ListBoxState* state) {
-  RECT client;
-  GetClientRect(window, &client);
-  int edge = SelfDrawnEdge(window);
-  InflateRect(&client, -edge, -edge);
   bool mayScroll = (StyleOf(window) & WS_VSCROLL) != 0;
-  return MeasureList(client, ItemHeight(window, state), state->Items.Count(), state->Top,
-                     mayScroll);
+  return MeasureList(InsideEdge(window), ItemHeight(window, state), state->Items.Count(),
+                     state->Top, mayScroll);
 }
 
 void KeepInSight(HWND window, ListBoxState* state, int index) {
@@ -70,24 +66,21 @@ void AfterInsert(HWND window, ListBoxState* state, int index) {
 }
 
 LRESULT AddString(HWND window, ListBoxState* state, LPARAM text) {
-  const char* value = reinterpret_cast<const char*>(text);
   bool sorted = (StyleOf(window) & LBS_SORT) != 0;
-  int index = state->Items.Add(value != nullptr ? value : "", sorted);
+  int index = state->Items.Add(TextArgument(text), sorted);
   AfterInsert(window, state, index);
   return index;
 }
 
 LRESULT InsertString(HWND window, ListBoxState* state, WPARAM where, LPARAM text) {
-  const char* value = reinterpret_cast<const char*>(text);
-  int index = state->Items.Insert(static_cast<int>(static_cast<LONG_PTR>(where)),
-                                  value != nullptr ? value : "");
+  int index = state->Items.Insert(IndexArgument(where), TextArgument(text));
   if (index < 0) return LB_ERR;
   AfterInsert(window, state, index);
   return index;
 }
 
 LRESULT DeleteString(HWND window, ListBoxState* state, WPARAM which) {
-  int index = static_cast<int>(static_cast<LONG_PTR>(which));
+  int index = IndexArgument(which);
   if (!state->Items.Remove(index)) return LB_ERR;
   state->Selection = ShiftAfterRemove(state->Selection, index);
   int count = state->Items.Count();
@@ -106,43 +99,6 @@ LRESULT ResetContent(HWND window, ListBoxState* state) {
   return LB_OKAY;
 }
 
-LRESULT GetText(ListBoxState* state, WPARAM which, LPARAM buffer) {
-  int index = static_cast<int>(static_cast<LONG_PTR>(which));
-  if (!state->Items.Valid(index) || buffer == 0) return LB_ERR;
-  const std::string& text = state->Items.At(index).Text;
-  char* out = reinterpret_cast<char*>(buffer);
-  std::copy(text.begin(), text.end(), out);
-  out[text.size()] = '\0';
-  return static_cast<LRESULT>(text.size());
-}
-
-LRESULT GetTextLength(ListBoxState* state, WPARAM which) {
-  int index = static_cast<int>(static_cast<LONG_PTR>(which));
-  if (!state->Items.Valid(index)) return LB_ERR;
-  return static_cast<LRESULT>(state->Items.At(index).Text.size());
-}
-
-LRESULT GetItemData(ListBoxState* state, WPARAM which) {
-  int index = static_cast<int>(static_cast<LONG_PTR>(which));
-  if (!state->Items.Valid(index)) return LB_ERR;
-  return state->Items.At(index).Data;
-}
-
-LRESULT SetItemData(ListBoxState* state, WPARAM which, LPARAM data) {
-  int index = static_cast<int>(static_cast<LONG_PTR>(which));
-  if (!state->Items.Valid(index)) return LB_ERR;
-  state->Items.At(index).Data = data;
-  return LB_OKAY;
-}
-
-LRESULT Find(ListBoxState* state, WPARAM start, LPARAM text, bool exact) {
-  const char* value = reinterpret_cast<const char*>(text);
-  std::string wanted = value != nullptr ? value : "";
-  int from = static_cast<int>(static_cast<LONG_PTR>(start));
-  int found = exact ? state->Items.FindExact(from, wanted) : state->Items.FindPrefix(from, wanted);
-  return found < 0 ? LB_ERR : found;
-}
-
 // ---- selection messages (never notified) ---------------------------------------------------
 
 void SelectSingle(HWND window, ListBoxState* state, int index) {
@@ -154,7 +110,7 @@ void SelectSingle(HWND window, ListBoxState* state, int index) {
 
 LRESULT SetCurSel(HWND window, ListBoxState* state, WPARAM which) {
   if (IsMulti(window)) return LB_ERR;
-  int index = static_cast<int>(static_cast<LONG_PTR>(which));
+  int index = IndexArgument(which);
   if (!state->Items.Valid(index)) {
     SelectSingle(window, state, -1);
     return LB_ERR;
@@ -169,7 +125,7 @@ LRESULT GetCurSel(HWND window, ListBoxState* state) {
 }
 
 LRESULT SelectString(HWND window, ListBoxState* state, WPARAM start, LPARAM text) {
-  LRESULT found = Find(state, start, text, false);
+  LRESULT found = FindItem(state->Items, start, text, false);
   if (found == LB_ERR) return LB_ERR;
   int index = static_cast<int>(found);
   if (IsMulti(window)) {
@@ -198,7 +154,7 @@ LRESULT SetSel(HWND window, ListBoxState* state, WPARAM select, LPARAM which) {
 }
 
 LRESULT GetSel(HWND window, ListBoxState* state, WPARAM which) {
-  int index = static_cast<int>(static_cast<LONG_PTR>(which));
+  int index = IndexArgument(which);
   if (!state->Items.Valid(index)) return LB_ERR;
   if (IsMulti(window)) return state->Items.At(index).Selected ? 1 : 0;
   return index == state->Selection ? 1 : 0;
@@ -224,7 +180,7 @@ LRESULT GetSelItems(HWND window, ListBoxState* state, WPARAM room, LPARAM out) {
 }
 
 LRESULT SetTopIndex(HWND window, ListBoxState* state, WPARAM which) {
-  int index = static_cast<int>(static_cast<LONG_PTR>(which));
+  int index = IndexArgument(which);
   if (!state->Items.Valid(index) && !(index == 0 && state->Items.Count() == 0)) return LB_ERR;
   ListGeometry geometry = Geometry(window, state);
   state->Top = std::clamp(index, 0, MaxTop(state->Items.Count(), geometry.Visible));
@@ -233,7 +189,7 @@ LRESULT SetTopIndex(HWND window, ListBoxState* state, WPARAM which) {
 }
 
 LRESULT SetCaretIndex(HWND window, ListBoxState* state, WPARAM which) {
-  int index = static_cast<int>(static_cast<LONG_PTR>(which));
+  int index = IndexArgument(which);
   if (!state->Items.Valid(index)) return LB_ERR;
   state->Caret = index;
   if (!IsMulti(window)) state->Selection = index;
@@ -438,13 +394,9 @@ void OnCaptureChanged(HWND window, ListBoxState* state, LPARAM lParam) {
 // ---- painting ------------------------------------------------------------------------------
 
 void Paint(HWND window, ListBoxState* state) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
+  ControlPaint paint(window, state->Font);
+  HDC dc = paint.Dc;
   if (dc == nullptr) return;
-  if (state->Font != nullptr) SelectObject(dc, state->Font);
-  RECT client;
-  GetClientRect(window, &client);
-  int edge = SelfDrawnEdge(window);
   ListLook look;
   look.Background = RequestColours(window, dc, WM_CTLCOLORLISTBOX);
   look.Text = GetTextColor(dc);
@@ -457,8 +409,7 @@ void Paint(HWND window, ListBoxState* state) {
     return multi ? state->Items.At(index).Selected : index == state->Selection;
   };
   PaintList(dc, geometry, state->Items, state->Top, isSelected, look);
-  if (edge > 0) DrawSunkenEdge(dc, client);
-  EndPaint(window, &paint);
+  DrawSelfDrawnEdge(window, dc, paint.Client);
 }
 
 }  // namespace
@@ -469,21 +420,15 @@ LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   switch (message) {
     case WM_NCDESTROY:
     case WM_DESTROY:
-      States().Remove(window);
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_ERASEBKGND:
+    case WM_ENABLE:
+    case WM_SIZE:
+    case WM_SETFONT:
+    case WM_GETFONT:
+      return CommonMessage(States(), window, state, message, wParam, lParam);
     case WM_PAINT:
       Paint(window, state);
       return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_ENABLE:
-    case WM_SIZE:
-      Repaint(window);
-      return 0;
-    case WM_SETFONT:
-      return SetFont(window, state, wParam, lParam);
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state->Font);
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
@@ -527,17 +472,17 @@ LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case LB_GETCOUNT:
       return state->Items.Count();
     case LB_GETTEXT:
-      return GetText(state, wParam, lParam);
+      return CopyItemText(state->Items, wParam, lParam);
     case LB_GETTEXTLEN:
-      return GetTextLength(state, wParam);
+      return ItemTextLength(state->Items, wParam);
     case LB_GETITEMDATA:
-      return GetItemData(state, wParam);
+      return ItemData(state->Items, wParam);
     case LB_SETITEMDATA:
-      return SetItemData(state, wParam, lParam);
+      return SetItemData(state->Items, wParam, lParam);
     case LB_FINDSTRING:
-      return Find(state, wParam, lParam, false);
+      return FindItem(state->Items, wParam, lParam, false);
     case LB_FINDSTRINGEXACT:
-      return Find(state, wParam, lParam, true);
+      return FindItem(state->Items, wParam, lParam, true);
     case LB_SELECTSTRING:
       return SelectString(window, state, wParam, lParam);
     case LB_SETCURSEL:

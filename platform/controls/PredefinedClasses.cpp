@@ -9,7 +9,7 @@
 #include "platform/controls/StaticControl.h"
 
 void RegisterPredefinedClasses() {
-  // Marked before registering: RegisterClassA may itself ask for the predefined classes.
+  // Once per process: every start of the display, and InitCommonControls, ask again.
   static bool registered = false;
   if (registered) return;
   registered = true;

@@ -1,6 +1,6 @@
 // The predefined window classes "Button", "Static", "Edit", "Listbox" and "Combobox".
 #pragma once
 
-// Registers the predefined classes once; later calls do nothing. The window manager calls it
-// before it looks up any class by name.
+// Registers the predefined classes once; later calls do nothing. The start of the display calls
+// it (and InitCommonControls), so the window manager finds them by name without knowing them.
 void RegisterPredefinedClasses();

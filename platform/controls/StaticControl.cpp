@@ -36,31 +36,19 @@ UINT TextFormat(DWORD style) {
 }
 
 void Paint(HWND window, StaticState* state) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
+  ControlPaint paint(window, state->Font);
+  HDC dc = paint.Dc;
   if (dc == nullptr) return;
-  if (state->Font != nullptr) SelectObject(dc, state->Font);
-  RECT client;
-  GetClientRect(window, &client);
-  int edge = SelfDrawnEdge(window);
-  RECT inside = client;
-  InflateRect(&inside, -edge, -edge);
+  RECT inside = InsideEdge(window);
   HBRUSH brush = RequestColours(window, dc, WM_CTLCOLORSTATIC);
   FillRect(dc, &inside, brush);
-  if (edge > 0) DrawSunkenEdge(dc, client);
+  DrawSelfDrawnEdge(window, dc, paint.Client);
   std::string text = WindowText(window);
   if (!text.empty()) {
     DWORD style = StyleOf(window);
     if (style & SS_SUNKEN) DrawEdge(dc, &inside, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-    UINT format = TextFormat(style);
-    int length = static_cast<int>(text.size());
-    if (IsWindowEnabled(window)) {
-      DrawTextA(dc, text.c_str(), length, &inside, format);
-    } else {
-      DrawGreyedText(dc, text.c_str(), length, inside, format);
-    }
+    DrawControlText(dc, text, inside, TextFormat(style), IsWindowEnabled(window) != FALSE);
   }
-  EndPaint(window, &paint);
 }
 
 // SS_NOTIFY statics tell their parent of a click; the others take no input at all.
@@ -83,22 +71,15 @@ LRESULT StaticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case WM_NCDESTROY:
     case WM_DESTROY:
-      States().Remove(window);
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_ERASEBKGND:
+    case WM_ENABLE:
+    case WM_SETTEXT:
+    case WM_SETFONT:
+    case WM_GETFONT:
+      return CommonMessage(States(), window, state, message, wParam, lParam);
     case WM_PAINT:
       Paint(window, state);
       return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_ENABLE:
-      Repaint(window);
-      return 0;
-    case WM_SETTEXT:
-      return SetTextAndRepaint(window, wParam, lParam);
-    case WM_SETFONT:
-      return SetFont(window, state, wParam, lParam);
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state->Font);
     case WM_GETDLGCODE:
       return DLGC_STATIC;
     case WM_LBUTTONDOWN:

@@ -5,7 +5,6 @@
 #include <map>
 
 #include "platform/Resources.h"
-#include "platform/controls/PredefinedClasses.h"
 #include "platform/ui/DisplayBackend.h"
 #include "platform/ui/WindowManager.h"
 
@@ -206,10 +205,6 @@ HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
   if (!name || !IS_INTRESOURCE(name)) return nullptr;
   int id = static_cast<int>(reinterpret_cast<std::uintptr_t>(name));
   return StockHandle(0x10000 + id);
-}
-
-void InitCommonControls() {
-  RegisterPredefinedClasses();
 }
 
 namespace platform {

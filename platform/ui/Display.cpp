@@ -1,10 +1,9 @@
-// The display backend in use (X11 or headless), the surfaces and screenshots of top-level
-// windows, and the conveniences through which tests and drivers act as a person would.
+// The display backend in use (the start of the display installs it), the surfaces and screenshots
+// of top-level windows, and the conveniences through which tests and drivers act as a person
+// would.
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/ui/DisplayBackend.h"
-#include "platform/ui/DisplayScale.h"
 #include "platform/ui/WindowManager.h"
 
 DisplayBackend::~DisplayBackend() = default;
@@ -30,16 +29,6 @@ int DisplayBackend::ScaleFactor() {
 
 namespace platform {
 namespace {
-
-// No display server: the surfaces live in memory and input comes only from the Inject calls.
-class HeadlessBackend : public DisplayBackend {
- public:
-  explicit HeadlessBackend(int scale) : scale_(std::clamp(scale, 1, MaxDisplayScale)) {}
-  int ScaleFactor() override { return scale_; }
-
- private:
-  int scale_;
-};
 
 std::unique_ptr<DisplayBackend>& Installed() {
   static std::unique_ptr<DisplayBackend> backend;
@@ -88,19 +77,6 @@ void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend) {
 
 DisplayBackend* CurrentDisplayBackend() {
   return Installed().get();
-}
-
-bool StartDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return false;
-  std::unique_ptr<DisplayBackend> backend = CreateX11Backend();
-  if (!backend) return false;
-  SetDisplayBackend(std::move(backend));
-  return true;
-}
-
-void StartHeadless(int scale) {
-  SetDisplayBackend(std::make_unique<HeadlessBackend>(scale));
 }
 
 Surface* WindowSurface(HWND topLevel) {

@@ -1,5 +1,6 @@
 // The interface a display backend implements (the headless one for tests, the X11 one for the
-// desktop), and the entry points through which a backend hands the window manager its input.
+// desktop; the start of the display installs one), and the entry points through which a backend
+// hands the window manager its input.
 #pragma once
 
 #include <functional>
@@ -47,20 +48,12 @@ class DisplayBackend {
   virtual int ScaleFactor();
 };
 
-// The X11 backend's factory; it lives with the X11 display code. Null when no display opens.
-std::unique_ptr<DisplayBackend> CreateX11Backend();
-
 namespace platform {
 
 // Installs the backend; the previous one is destroyed. Top-levels that already exist are
 // announced to the new backend with TopLevelCreated (and TopLevelShown when visible).
 void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend);
 DisplayBackend* CurrentDisplayBackend();
-// X11 when DISPLAY is set and the display opens; false otherwise (nothing installed).
-bool StartDisplay();
-// The headless backend: surfaces in memory only, `scale` device pixels per unit (1 to
-// MaxDisplayScale), as on a high-density screen.
-void StartHeadless(int scale = 1);
 
 // The client-sized surface of a top-level window (null for a child or an unknown handle), its
 // scale times the client size in device pixels.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/controls/PredefinedClasses.h"
 #include "platform/ui/DisplayBackend.h"
 #include "platform/ui/WindowManager.h"
 
@@ -93,7 +92,6 @@ using namespace platform;
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
                      LPVOID param) {
-  RegisterPredefinedClasses();
   const WindowClassRecord* windowClass = FindWindowClass(className);
   if (!windowClass) return nullptr;
   bool child = (style & WS_CHILD) != 0;

@@ -5,7 +5,6 @@
 #include <map>
 #include <unordered_map>
 
-#include "platform/controls/PredefinedClasses.h"
 #include "platform/ui/WindowManager.h"
 
 namespace platform {
@@ -262,7 +261,6 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
 }
 
 BOOL GetClassInfoA(HINSTANCE, LPCSTR className, LPWNDCLASSA windowClass) {
-  RegisterPredefinedClasses();
   const WindowClassRecord* record = FindWindowClass(className);
   if (!record) return FALSE;
   if (windowClass) {

@@ -643,7 +643,3 @@ void X11Backend::OnClientMessage(const XClientMessageEvent& message) {
 }
 
 }  // namespace platform
-
-std::unique_ptr<DisplayBackend> CreateX11Backend() {
-  return platform::X11Backend::Open();
-}

@@ -15,6 +15,7 @@
 #include "platform/Windows.h"
 #include "platform/gdi/Surface.h"
 #include "platform/ui/Clock.h"
+#include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
 #include "resources/ConsoleResources.h"
 

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/Surface.h"
 #include "platform/ui/Clock.h"
+#include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/Surface.h"
+#include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
 #include "tests/e2e/DemoWindow.h"
 

@@ -1,6 +1,7 @@
 // The demonstration window as a program of its own, on the X server DISPLAY names.
 #include <cstdio>
 
+#include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
 #include "tests/e2e/DemoWindow.h"
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
 #include "tests/e2e/DemoWindow.h"
 #include "tests/e2e/XvfbSession.h"

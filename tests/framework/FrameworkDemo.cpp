@@ -1,7 +1,7 @@
 // framework_demo: shows the demonstration window on the display and runs until it is closed.
 #include <cstdio>
 
-#include "platform/ui/DisplayBackend.h"
+#include "platform/start/DisplayStart.h"
 #include "tests/framework/DemoWindow.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "framework/Button.h"
 #include "framework/Window.h"
 #include "platform/Windows.h"
+#include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
 
 // What the probes saw, in order: "name Operation" or "name Operation id".

@@ -15,6 +15,7 @@
 #include "framework/InstanceEntries.h"
 #include "framework/Window.h"
 #include "platform/Windows.h"
+#include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
 
 namespace {

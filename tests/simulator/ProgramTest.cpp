@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ZavixVersion.h"
+#include "simulator/PortsFolder.h"
 #include "tests/simulator/LineClient.h"
 
 using namespace simtest;

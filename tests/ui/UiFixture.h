@@ -11,6 +11,7 @@
 #include "platform/Resources.h"
 #include "platform/Windows.h"
 #include "platform/ui/Clock.h"
+#include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
 
 namespace uitest {
