@@ -46,13 +46,14 @@ function(zavix_library name dir)
   endif()
 endfunction()
 
-# zavix_test(NAME [REALTIME] SOURCES... LIBS ...): one GoogleTest program, its cases registered
-# with CTest. REALTIME marks a program whose cases measure real time (reply windows, deadlines):
-# its main raises the process's priority (tests/RealTimeMain.cpp), and each case counts for two
-# of CTest's processors (the program and the simulator or X server it drives), so a small
-# machine runs only as many of them at once as it has processors for.
+# zavix_test(NAME [REALTIME|TIMING] SOURCES... LIBS ...): one GoogleTest program, its cases
+# registered with CTest. REALTIME marks a program whose cases measure real time (reply windows,
+# deadlines): its main raises the process's priority (tests/RealTimeMain.cpp), and each case
+# counts for two of CTest's processors (the program and the simulator or X server it drives), so
+# a small machine runs only as many of them at once as it has processors for. TIMING marks one
+# whose margins are tens of milliseconds: its cases run alone, under the real-time policy.
 function(zavix_test name)
-  cmake_parse_arguments(T "REALTIME" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "REALTIME;TIMING" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   foreach(source ${T_SOURCES})
     if(NOT IS_ABSOLUTE ${source})
       set(source ${CMAKE_CURRENT_SOURCE_DIR}/${source})
@@ -64,7 +65,10 @@ function(zavix_test name)
   endforeach()
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  if(T_REALTIME)
+  if(T_TIMING)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} zavix_timing_main GTest::gtest pthread)
+    list(APPEND T_PROPERTIES PROCESSORS 2 RUN_SERIAL TRUE)
+  elseif(T_REALTIME)
     target_link_libraries(${name} PRIVATE ${T_LIBS} zavix_realtime_main GTest::gtest pthread)
     list(APPEND T_PROPERTIES PROCESSORS 2)
   else()
