@@ -17,6 +17,8 @@
 #include "link/PortNameList.h"
 
 int RunPorts(bool json) {
+  // Every port's holders from one look at the processes.
+  HolderScanScope scan;
   PortNameList list;
   nlohmann::ordered_json ports = nlohmann::ordered_json::array();
   std::string out;

@@ -1,7 +1,10 @@
 // The configuration document: everything `zavix read` takes from a converter, as a JSON
-// document with a schema version and a stable key order, and the strict reader that takes such a
-// document back (an older or newer schema, an unknown key, a value beyond its type, or a derived
-// value that does not match its raw value are refused with a message naming the key).
+// document with a schema version and a stable key order, each value once, in the form a person
+// reads and edits (schema 2): a real number as its shortest decimal, a display value as the
+// display shows it ("55.5"), a mode or format by its name. The reader takes what a person may
+// write there (a decimal comma, a code for a name, a partial document), and also the schema 1
+// documents older journals hold, and refuses, naming the key, what is allowed and how to write
+// it, whatever the shared entry rules refuse: nothing of a refused document is ever written.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +19,8 @@
 
 class DeviceLink;
 
-inline constexpr int DocumentSchema = 1;
+inline constexpr int DocumentSchema = 2;
+inline constexpr int OldestDocumentSchema = 1;
 inline constexpr const char* DocumentKind = "zavix configuration";
 
 struct ConverterDocument {
@@ -30,7 +34,21 @@ struct ConverterDocument {
   std::optional<float> MeasureHigh;
   std::optional<std::int16_t> DisplayLow;
   std::optional<std::int16_t> DisplayHigh;
+  // Display values a document gives in display units without a display format of its own:
+  // their counts (0 until then) follow from the converter's format (ResolveDisplayValues).
+  struct PendingCounts {
+    CommandCode Code;       // DisplayLow, DisplayHigh, Relay1, Relay2, MemoryMin, MemoryMax
+    bool OffValue = false;  // a relay's off value (else its on value)
+    std::string Text;       // as the document wrote it
+  };
+  std::vector<PendingCounts> Pending;
 };
+
+// Where a pending value sits ("settings.relay1.on_value").
+std::string PendingPath(const ConverterDocument::PendingCounts& pending);
+// Counts the pending display values at `format` (the converter's); false, with `error` naming
+// the key, when one is beyond the display or finer than it. Nothing pending: true.
+bool ResolveDisplayValues(ConverterDocument& document, int format, std::string& error);
 
 // After a good identification: the console's read-all, then the table (when the read-all did not
 // read it) and the range pairs 49, 50, 55, 56.
@@ -39,11 +57,16 @@ ConverterDocument ReadDocument(DeviceLink& link, const std::string& port,
 
 // The settings the document holds (what apply writes), as the wire carries them.
 ConverterSettings SettingsOf(const ConverterDocument& document);
+// The present settings into the document, in place of what it held for them.
+void PutSettings(ConverterDocument& document, const ConverterSettings& settings);
 // The display format values in counts are shown with: the document's, or 0 when it was not read
 // (as the console formats before its first good read).
 int FormatOf(const ConverterDocument& document);
 
 nlohmann::ordered_json ToJson(const ConverterDocument& document);
+// The schema 1 form (each value raw and shown), which the reader makes again to check a
+// schema 1 document.
+nlohmann::ordered_json ToJsonSchema1(const ConverterDocument& document);
 std::string DocumentText(const ConverterDocument& document);  // ToJson, indented, with a newline
 
 struct DocumentResult {

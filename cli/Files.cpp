@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/kernel/FileSync.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,12 +32,21 @@ bool WriteTemporary(const std::string& path, const std::string& text, std::strin
   }
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
+  // On the disk before its name appears: a crash never leaves a named file half written.
+  if (!written || !closed || !FlushToDisk(temporary.c_str())) {
     std::remove(temporary.c_str());
     error = "cannot write " + path;
     return false;
   }
   return true;
+}
+
+// The new name itself on the disk: the folder's entries flushed.
+bool FlushFolderOf(const std::string& path, std::string& error) {
+  const fs::path folder = fs::path(path).parent_path();
+  if (FlushToDisk(folder.empty() ? "." : folder.c_str())) return true;
+  error = "cannot flush the folder of " + path + " to the disk";
+  return false;
 }
 
 }  // namespace
@@ -51,7 +62,7 @@ bool SaveNew(const std::string& path, const std::string& text, std::string& erro
     error = "cannot save " + path + ": " + ec.message();
     return false;
   }
-  return true;
+  return FlushFolderOf(path, error);
 }
 
 bool SaveReplacing(const std::string& path, const std::string& text, std::string& error) {
@@ -64,7 +75,25 @@ bool SaveReplacing(const std::string& path, const std::string& text, std::string
     error = "cannot save " + path + ": " + ec.message();
     return false;
   }
-  return true;
+  return FlushFolderOf(path, error);
+}
+
+std::FILE* CreateReplacing(const std::string& path, std::string& error) {
+  std::string temporary;
+  std::FILE* file = OpenTemporary(path, temporary);
+  if (file == nullptr) {
+    error = "cannot create a file beside " + path;
+    return nullptr;
+  }
+  std::error_code ec;
+  fs::rename(temporary, path, ec);
+  if (ec) {
+    std::fclose(file);
+    fs::remove(temporary);
+    error = "cannot create " + path + ": " + ec.message();
+    return nullptr;
+  }
+  return file;
 }
 
 bool LoadText(const std::string& path, std::string& text, std::string& error) {

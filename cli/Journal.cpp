@@ -1,20 +1,28 @@
-// The journal's folders and names, and files written whole.
+// The journal's folders and names, its records and their hash chain.
 #include "cli/Journal.h"
+
+#include <nettle/sha2.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/Files.h"
 #include "cli/Output.h"
+#include "platform/kernel/FileSync.h"
 
 namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
 
 namespace {
 
 constexpr const char* FoundSuffix = ".found.json";
 constexpr const char* LeftSuffix = ".left.json";
+constexpr const char* RecordSuffix = ".entry.json";
+constexpr const char* RecordKind = "zavix journal entry";
 
 std::string Safe(const std::string& text) {
   std::string out;
@@ -26,7 +34,10 @@ std::string Safe(const std::string& text) {
   return out.empty() ? "unknown" : out;
 }
 
-bool EndsWith(const std::string& text, const std::string& tail);
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
 
 // A folder "<family>-<serial>" is the unit's when it ends with "-" and the serial; a negative
 // serial brings its own '-', so "ZAVIX--5" is serial -5, never 5.
@@ -35,11 +46,6 @@ bool IsUnitOf(const std::string& folder, const std::string& serial) {
   if (!EndsWith(folder, tail)) return false;
   const std::size_t before = folder.size() - tail.size();
   return serial.rfind('-', 0) == 0 || before == 0 || folder[before - 1] != '-';
-}
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 bool MakeFolder(const fs::path& folder, std::string& error) {
@@ -51,10 +57,115 @@ bool MakeFolder(const fs::path& folder, std::string& error) {
     return false;
   }
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+  // The unit's folder itself must be on the disk before anything in it counts.
+  FlushToDisk(folder.parent_path().c_str());
   return true;
 }
 
+std::string Text(const std::string& path) {
+  std::string text, error;
+  if (path.empty() || !LoadText(path, text, error)) return {};
+  return text;
+}
+
+std::string StringOf(const Json& record, const char* key) {
+  auto it = record.find(key);
+  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The record's fields into the entry; a record that cannot be read leaves it unrecorded.
+void TakeRecord(JournalEntry& e) {
+  const Json record = Json::parse(Text(e.RecordPath), nullptr, false);
+  if (!record.is_object() || StringOf(record, "document") != RecordKind) {
+    e.RecordPath.clear();
+    return;
+  }
+  e.Note.Command = StringOf(record, "command");
+  e.Note.Port = StringOf(record, "port");
+  if (auto it = record.find("reason"); it != record.end() && it->is_string())
+    e.Note.Reason = it->get<std::string>();
+  if (auto it = record.find("writes"); it != record.end() && it->is_number_unsigned())
+    e.Note.Writes = it->get<std::size_t>();
+  e.Note.Refused = StringOf(record, "refused");
+  e.Note.Reverts = StringOf(record, "reverts");
+  e.User = StringOf(record, "user");
+  e.Host = StringOf(record, "host");
+  e.Time = StringOf(record, "time");
+  e.FoundHash = StringOf(record, "found_sha256");
+  e.PreviousHash = StringOf(record, "previous_sha256");
+}
+
+std::vector<JournalEntry> EntriesOf(const std::string& root, const std::string& unit) {
+  std::vector<JournalEntry> found;
+  std::error_code ec;
+  for (const fs::directory_entry& file : fs::directory_iterator(fs::path(root) / unit, ec)) {
+    const std::string name = file.path().filename().string();
+    if (!EndsWith(name, FoundSuffix)) continue;
+    JournalEntry e;
+    e.Unit = unit;
+    e.Stamp = name.substr(0, name.size() - std::string(FoundSuffix).size());
+    if (!IsStamp(e.Stamp)) continue;
+    e.FoundPath = file.path().string();
+    const fs::path left = fs::path(root) / unit / (e.Stamp + LeftSuffix);
+    if (fs::exists(left, ec)) e.LeftPath = left.string();
+    const fs::path record = fs::path(root) / unit / (e.Stamp + RecordSuffix);
+    if (fs::exists(record, ec)) {
+      e.RecordPath = record.string();
+      TakeRecord(e);
+    }
+    if (e.RecordPath.empty())
+      e.State = e.LeftPath.empty() ? EntryState::Unrecorded : EntryState::Complete;
+    else if (!e.LeftPath.empty())
+      e.State = EntryState::Complete;
+    else
+      e.State = e.Note.Writes == 0 ? EntryState::NothingWritten : EntryState::Interrupted;
+    found.push_back(e);
+  }
+  std::sort(found.begin(), found.end(),
+            [](const JournalEntry& a, const JournalEntry& b) { return a.Stamp < b.Stamp; });
+  return found;
+}
+
+std::vector<std::string> UnitsOf(const std::string& root, const std::optional<std::string>& serial) {
+  std::vector<std::string> units;
+  std::error_code ec;
+  if (root.empty() || !fs::is_directory(root, ec)) return units;
+  for (const fs::directory_entry& unit : fs::directory_iterator(root, ec)) {
+    if (!unit.is_directory(ec)) continue;
+    const std::string name = unit.path().filename().string();
+    if (serial && !IsUnitOf(name, *serial)) continue;
+    units.push_back(name);
+  }
+  std::sort(units.begin(), units.end());
+  return units;
+}
+
 }  // namespace
+
+std::string Sha256Hex(const std::string& bytes) {
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  std::uint8_t digest[SHA256_DIGEST_SIZE];
+  sha256_digest(&context, sizeof digest, digest);
+  static constexpr char Digits[] = "0123456789abcdef";
+  std::string hex;
+  for (std::uint8_t b : digest) {
+    hex += Digits[b >> 4];
+    hex += Digits[b & 0xF];
+  }
+  return hex;
+}
+
+std::string EntryHash(const JournalEntry& e) {
+  // Each part with its length before it, so no two entries' parts run into the same bytes.
+  std::string bytes;
+  for (const std::string& path : {e.RecordPath, e.FoundPath, e.LeftPath}) {
+    const std::string text = Text(path);
+    bytes += std::to_string(path.empty() ? -1 : static_cast<long long>(text.size())) + ":" + text;
+  }
+  return Sha256Hex(bytes);
+}
 
 std::string JournalRoot() {
   const char* state = std::getenv("XDG_STATE_HOME");
@@ -77,42 +188,35 @@ bool IsStamp(const std::string& text) {
   });
 }
 
+const JournalEntry* EntryToRevert(const std::vector<JournalEntry>& entries) {
+  std::vector<bool> undone(entries.size(), false);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const JournalEntry& e = entries[i];
+    const bool held = e.State == EntryState::Complete ||
+                      (e.State == EntryState::NothingWritten && e.Note.Refused.empty());
+    if (e.Note.Reverts.empty() || !held) continue;
+    for (std::size_t j = 0; j < i; ++j)
+      if (entries[j].Stamp >= e.Note.Reverts) undone[j] = true;
+  }
+  for (std::size_t i = entries.size(); i-- > 0;) {
+    const JournalEntry& e = entries[i];
+    if (e.MayHaveWritten() && e.Note.Reverts.empty() && !undone[i]) return &e;
+  }
+  return nullptr;
+}
+
 std::vector<JournalEntry> ListJournal(const std::optional<std::string>& serial) {
   std::vector<JournalEntry> entries;
   const std::string root = JournalRoot();
-  std::error_code ec;
-  if (root.empty() || !fs::is_directory(root, ec)) return entries;
-  std::vector<std::string> units;
-  for (const fs::directory_entry& unit : fs::directory_iterator(root, ec)) {
-    if (!unit.is_directory(ec)) continue;
-    const std::string name = unit.path().filename().string();
-    if (serial && !IsUnitOf(name, *serial)) continue;
-    units.push_back(name);
-  }
-  std::sort(units.begin(), units.end());
-  for (const std::string& unit : units) {
-    std::vector<JournalEntry> found;
-    for (const fs::directory_entry& file : fs::directory_iterator(fs::path(root) / unit, ec)) {
-      const std::string name = file.path().filename().string();
-      if (!EndsWith(name, FoundSuffix)) continue;
-      JournalEntry e;
-      e.Unit = unit;
-      e.Stamp = name.substr(0, name.size() - std::string(FoundSuffix).size());
-      if (!IsStamp(e.Stamp)) continue;
-      e.FoundPath = file.path().string();
-      const fs::path left = fs::path(root) / unit / (e.Stamp + LeftSuffix);
-      if (fs::exists(left, ec)) e.LeftPath = left.string();
-      found.push_back(e);
-    }
-    std::sort(found.begin(), found.end(),
-              [](const JournalEntry& a, const JournalEntry& b) { return a.Stamp < b.Stamp; });
+  for (const std::string& unit : UnitsOf(root, serial)) {
+    std::vector<JournalEntry> found = EntriesOf(root, unit);
     entries.insert(entries.end(), found.begin(), found.end());
   }
   return entries;
 }
 
 std::optional<std::string> StartEntry(const std::string& unit, const std::string& found,
-                                      std::string& error) {
+                                      const EntryNote& note, std::string& error) {
   const std::string root = JournalRoot();
   if (root.empty()) {
     error = "no journal folder: set XDG_STATE_HOME or HOME";
@@ -120,17 +224,39 @@ std::optional<std::string> StartEntry(const std::string& unit, const std::string
   }
   const fs::path folder = fs::path(root) / unit;
   if (!MakeFolder(folder, error)) return std::nullopt;
-  const std::string base = StampTime(std::chrono::system_clock::now());
+  const std::vector<JournalEntry> before = EntriesOf(root, unit);
+  const auto now = std::chrono::system_clock::now();
+  const std::string base = StampTime(now);
   for (int n = 0; n < 100; ++n) {
     const std::string stamp = n == 0 ? base : base + "-" + std::to_string(n);
+    // A stamp that sorts before an entry already there would break the order of the chain.
+    if (!before.empty() && stamp <= before.back().Stamp) continue;
     const std::string path = (folder / (stamp + FoundSuffix)).string();
     std::string why;
-    if (SaveNew(path, found, why)) return stamp;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
-      error = why;
-      return std::nullopt;
+    if (!SaveNew(path, found, why)) {
+      std::error_code ec;
+      if (!fs::exists(path, ec)) {
+        error = why;
+        return std::nullopt;
+      }
+      continue;
     }
+    Json record;
+    record["document"] = RecordKind;
+    record["command"] = note.Command;
+    record["port"] = note.Port;
+    record["reason"] = note.Reason ? Json(*note.Reason) : Json(nullptr);
+    record["user"] = CurrentUserName();
+    record["host"] = CurrentHostName();
+    record["time"] = IsoTime(now);
+    record["writes"] = note.Writes;
+    record["refused"] = note.Refused.empty() ? Json(nullptr) : Json(note.Refused);
+    record["reverts"] = note.Reverts.empty() ? Json(nullptr) : Json(note.Reverts);
+    record["found_sha256"] = Sha256Hex(found);
+    record["previous_sha256"] = before.empty() ? Json(nullptr) : Json(EntryHash(before.back()));
+    const std::string text = record.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    if (!SaveNew((folder / (stamp + RecordSuffix)).string(), text, error)) return std::nullopt;
+    return stamp;
   }
   error = "no free name in " + folder.string();
   return std::nullopt;
@@ -140,4 +266,33 @@ bool FinishEntry(const std::string& unit, const std::string& stamp, const std::s
                  std::string& error) {
   const fs::path path = fs::path(JournalRoot()) / unit / (stamp + LeftSuffix);
   return SaveNew(path.string(), left, error);
+}
+
+std::vector<std::string> VerifyJournal(const std::optional<std::string>& serial) {
+  std::vector<std::string> problems;
+  const std::string root = JournalRoot();
+  for (const std::string& unit : UnitsOf(root, serial)) {
+    const std::vector<JournalEntry> entries = EntriesOf(root, unit);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const JournalEntry& e = entries[i];
+      const std::string name = unit + "/" + e.Stamp;
+      if (e.RecordPath.empty()) {
+        problems.push_back(name + ": no record (made by an older zavix, or its record was "
+                                  "removed); its place in the chain cannot be checked");
+        continue;
+      }
+      if (e.FoundHash != Sha256Hex(Text(e.FoundPath)))
+        problems.push_back(name + ": the as-found was changed after it was written");
+      const std::string previous = i == 0 ? std::string() : EntryHash(entries[i - 1]);
+      if (e.PreviousHash != previous)
+        problems.push_back(
+            name + ": " +
+            (e.PreviousHash.empty()
+                 ? "an entry was put before it after it was written"
+                 : i == 0 ? "the entry before it was removed"
+                          : "the entry before it (" + entries[i - 1].Stamp +
+                                ") was changed after it was written, or another one removed"));
+    }
+  }
+  return problems;
 }

@@ -174,6 +174,13 @@ int RunDiff(const std::string& a, const std::string& b) {
   if (statusA != 0 && statusA != ExitPartialRead) return statusA;
   const int statusB = LoadSide(b, right);
   if (statusB != 0 && statusB != ExitPartialRead) return statusB;
+  // Display values a document gives without its own format are counted at the other side's.
+  std::string error;
+  if (!ResolveDisplayValues(left, FormatOf(right), error) ||
+      !ResolveDisplayValues(right, FormatOf(left), error)) {
+    Say("", error);
+    return ExitUsage;
+  }
   const std::vector<Line> la = SettingLines(left), lb = SettingLines(right);
   struct Row {
     std::string Path, A, B;

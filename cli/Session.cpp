@@ -10,6 +10,8 @@
 #include "link/WireText.h"
 
 int OpenSession(Session& session) {
+  // The open and, when it fails, the account of who holds the port share one look at /proc.
+  HolderScanScope scan;
   if (!session.Link.Open(session.Port.c_str())) {
     const OpenFailure why = ClassifyOpenFailure(session.Link.Port->OpenError);
     Say(session.Port,
@@ -58,6 +60,8 @@ const char* FailureText(LinkFailure why) {
       return "a reply of the wrong length";
     case LinkFailure::PortGone:
       return "the device went away";
+    case LinkFailure::OutOfStep:
+      return "late replies still arriving, so the request was not sent";
   }
   return "?";
 }

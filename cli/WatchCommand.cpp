@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cli/Commands.h"
+#include "cli/Files.h"
 #include "cli/ExitStatus.h"
 #include "cli/Output.h"
 #include "cli/Session.h"
@@ -59,7 +60,10 @@ Shown ShowComputed(std::uint32_t raw, int format) {
 class CsvFile {
  public:
   bool Open(const std::string& path) {
-    File = std::fopen(path.c_str(), "w");
+    // A new file put in place of the name, as documents are: a link planted there is replaced,
+    // never followed to truncate what it points at.
+    std::string error;
+    File = CreateReplacing(path, error);
     if (File == nullptr) return false;
     std::fputs(
         "time,port,status,input1,input1_fault,input2,input2_fault,value1,value1_fault,"

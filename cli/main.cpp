@@ -5,6 +5,7 @@
 #include "ZavixVersion.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
+#include "cli/MatchCommandLine.h"
 #include "cli/Session.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr const char* ExitStatusText =
     "Exit statuses:\n"
     "  0  ok\n"
-    "  1  differences (diff)\n"
+    "  1  differences (diff), or a journal entry changed or removed (journal --verify)\n"
     "  2  usage: a bad command line, a bad value, or a document that is refused\n"
     "  3  the converter is of another family\n"
     "  4  port or link failure: the port would not open or nothing answered\n"
@@ -45,19 +46,33 @@ int main(int argc, char** argv) {
   diff->add_option("A", file, "a document file, or a port (port:NAME forces a port)")->required();
   diff->add_option("B", other, "a document file, or a port")->required();
 
-  bool dryRun = false, anyUnit = false;
+  std::optional<std::string> reason;
+  const char* reasonHelp = "why the change is made, kept in the journal with the user and host";
+  ApplyRequest request;
   auto* apply = app.add_subcommand("apply", "write a document's settings onto a converter");
   apply->add_option("PORT", port, "port name, or several separated by commas")->required();
-  apply->add_option("FILE", file, "the configuration document")->required();
-  apply->add_flag("--dry-run", dryRun, "print what would be written and write nothing");
-  apply->add_flag("--any-unit", anyUnit, "apply a document made from another serial number");
+  apply->add_option("FILE", file, "the configuration document (a partial one is a template)")
+      ->required();
+  apply->add_flag("--dry-run", request.DryRun, "print what would be written and write nothing");
+  apply->add_flag("--any-unit", request.AnyUnit,
+                  "apply a document made from another serial number");
+  apply->add_option("--set", request.Sets, "NAME=VALUE over the document, for every unit");
+  apply->add_option("--each", request.Each,
+                    "a CSV of per-unit overrides: a serial_number (or port) column, then "
+                    "setting names; a summary table follows");
+  apply->add_option("--reason", request.Reason, reasonHelp);
 
+  bool verify = false;
   auto* journal = app.add_subcommand("journal", "list the journal of applied configurations");
   journal->add_option("SERIAL", serial, "only this serial number");
+  journal->add_flag("--verify", verify,
+                    "check each entry against the hash the next one keeps (exit 1 when one was "
+                    "changed or removed)");
 
   auto* revert = app.add_subcommand("revert", "apply the last (or the named) as-found document");
   revert->add_option("PORT", port, "port name")->required();
   revert->add_option("--to", to, "the journal time to go back to (as `zavix journal` lists it)");
+  revert->add_option("--reason", reason, reasonHelp);
 
   std::vector<std::string> assignments;
   auto* set = app.add_subcommand("set", "write single settings by their document names");
@@ -69,13 +84,15 @@ int main(int argc, char** argv) {
       "  and the same for relay2. Display values are taken as the converter shows them.");
   set->add_option("PORT", port, "port name")->required();
   set->add_option("NAME=VALUE", assignments, "settings")->required()->expected(1, 64);
+  set->add_option("--reason", reason, reasonHelp);
 
   std::string sensor, min, max;
   std::vector<std::string> linear;
   auto* range = app.add_subcommand("range", "set the measuring range as the range dialogs do");
   range->add_option("PORT", port, "port name")->required();
   auto* sensorOption =
-      range->add_option("--sensor", sensor, "a catalogue model, e.g. \"Pt 100 (3850)\"");
+      range->add_option("--sensor", sensor,
+                        "a catalogue model, e.g. \"Pt 100 (3850)\" or pt100, ni1000-6180");
   range->add_option("--min", min, "lower end in whole degrees C")->needs(sensorOption);
   range->add_option("--max", max, "upper end in whole degrees C")->needs(sensorOption);
   auto* linearOption =
@@ -83,6 +100,7 @@ int main(int argc, char** argv) {
           ->expected(4)
           ->allow_extra_args(false);
   sensorOption->excludes(linearOption);
+  range->add_option("--reason", reason, reasonHelp);
 
   double interval = 1.0;
   long count = 0;
@@ -94,6 +112,11 @@ int main(int argc, char** argv) {
 
   auto* doctor = app.add_subcommand("doctor", "diagnose a port in plain words, with the remedy");
   doctor->add_option("PORT", port, "port name")->required();
+
+  MatchOptions matchOptions;
+  auto* match = AddMatchCommand(app, matchOptions);
+  AccuracyOptions accuracyOptions;
+  auto* accuracy = AddAccuracyCommand(app, accuracyOptions);
 
   try {
     app.parse(argc, argv);
@@ -108,17 +131,17 @@ int main(int argc, char** argv) {
   if (ports->parsed()) return RunPorts(json);
   if (read->parsed()) return RunRead(list, output);
   if (diff->parsed()) return RunDiff(file, other);
-  if (apply->parsed()) return RunApply(list, file, dryRun, anyUnit);
-  if (journal->parsed()) return RunJournal(serial);
-  if (revert->parsed()) return RunRevert(port, to);
-  if (set->parsed()) return RunSet(port, assignments);
+  if (apply->parsed()) return RunApply(list, file, request);
+  if (journal->parsed()) return RunJournal(serial, verify);
+  if (revert->parsed()) return RunRevert(port, to, reason);
+  if (set->parsed()) return RunSet(port, assignments, reason);
   if (range->parsed()) {
     if (!sensor.empty()) {
       if (min.empty() || max.empty()) {
         std::fputs("zavix: range --sensor needs --min and --max\n", stderr);
         return ExitUsage;
       }
-      return RunRangeSensor(port, sensor, min, max);
+      return RunRangeSensor(port, sensor, min, max, reason);
     }
     if (linear.empty()) {
       std::fputs(
@@ -126,9 +149,11 @@ int main(int argc, char** argv) {
           stderr);
       return ExitUsage;
     }
-    return RunRangeLinear(port, linear);
+    return RunRangeLinear(port, linear, reason);
   }
   if (watch->parsed()) return RunWatch(list, interval, count, csv);
   if (doctor->parsed()) return RunDoctor(port);
+  if (match->parsed()) return RunMatch(matchOptions);
+  if (accuracy->parsed()) return RunAccuracy(accuracyOptions);
   return ExitUsage;
 }

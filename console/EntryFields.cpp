@@ -6,6 +6,7 @@
 #include "conversions/EntryLimits.h"
 #include "framework/ComboBox.h"
 #include "framework/NumericEdit.h"
+#include "text/Cp1250Literal.h"
 
 namespace {
 
@@ -56,18 +57,16 @@ bool Judge(HWND owner, HWND field, const char* name, const Entry<T>& entry, cons
 }  // namespace
 
 std::string MissingValueMessage(const char* name) {
-  return std::string(name) + ": chyb\xED hodnota!";  // "chybí hodnota!"
+  return std::string(name) + ": chybí hodnota!"_cp1250;
 }
 
 std::string NotANumberMessage(const char* name, bool wholeNumber) {
-  // "hodnota není celé číslo!" / "hodnota není číslo!"
-  return std::string(name) + (wholeNumber ? ": hodnota nen\xED cel\xE9 \xE8\xEDslo!"
-                                          : ": hodnota nen\xED \xE8\xEDslo!");
+  return std::string(name) +
+         (wholeNumber ? ": hodnota není celé číslo!"_cp1250 : ": hodnota není číslo!"_cp1250);
 }
 
 std::string OutOfRangeMessage(const char* name, const std::string& low, const std::string& high) {
-  // "hodnota je mimo rozsah <low> až <high>!"
-  return std::string(name) + ": hodnota je mimo rozsah " + low + " a\x9E " + high + "!";
+  return std::string(name) + ": hodnota je mimo rozsah " + low + " až "_cp1250 + high + "!";
 }
 
 bool ReadCountsField(HWND owner, NumericEdit* field, const char* name, int format, int16_t& value) {

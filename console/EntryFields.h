@@ -13,7 +13,7 @@ class NumericEdit;
 class ComboBox;
 
 // Each answers true with the value, or refuses the field as above and answers false. name is the
-// value's Czech name in Windows-1250 ("Rel\xE9 1, hodnota sepnut\xED"), shown in the message.
+// value's Czech name in Windows-1250 ("Relé 1, hodnota sepnutí"), shown in the message.
 bool ReadCountsField(HWND owner, NumericEdit* field, const char* name, int format, int16_t& value);
 bool ReadUnsigned16Field(HWND owner, NumericEdit* field, const char* name, uint16_t& value);
 bool ReadFloatField(HWND owner, NumericEdit* field, const char* name, float& value);

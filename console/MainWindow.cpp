@@ -18,6 +18,7 @@
 #include "link/DeviceLink.h"
 #include "link/PortComboBox.h"
 #include "resources/ConsoleResources.h"
+#include "text/Cp1250Literal.h"
 
 namespace {
 
@@ -66,55 +67,44 @@ void MainWindow::CreateControls() {
   // Header row.
   Label(this, "Port:", 530, 14, 50, 20);
   PortSelector = new PortComboBox(this, PortSelectorId, 590, 10, 120, 160);
-  Label(this,
-        "P\xF8"
-        "evodn\xEDk:",
-        10, 10, 120, 20);  // "Převodník:"
+  Label(this, "Převodník:"_cp1250, 10, 10, 120, 20);
   ConverterField = new ValueField(this, nullptr, 140, 10, 120, 20);
   Label(this, "Firmware:", 10, 35, 120, 20);
   FirmwareField = new ValueField(this, nullptr, 140, 35, 120, 20);
-  Label(this, "V\xFDrobn\xED \xE8\xEDslo:", 10, 60, 120, 20);  // "Výrobní číslo:"
+  Label(this, "Výrobní číslo:"_cp1250, 10, 60, 120, 20);
   SerialNumberField = new ValueField(this, nullptr, 140, 60, 120, 20);
   Label(this, "Vstupy:", 10, 85, 120, 20);
   InputsField = new ValueField(this, nullptr, 140, 85, 120, 20);
-  Label(this, "V\xFDstupy:", 10, 110, 120, 20);  // "Výstupy:"
+  Label(this, "Výstupy:"_cp1250, 10, 110, 120, 20);
   OutputsField = new ValueField(this, nullptr, 140, 110, 120, 20);
 
-  // "Měření:"
-  new GroupBox(this,
-               "M\xEC\xF8"
-               "en\xED:",
-               10, 140, 300, 120, 0);
+  new GroupBox(this, "Měření:"_cp1250, 10, 140, 300, 120, 0);
   Label(this, "Typ:", 20, 167, 80, 20);
   SensorTypeBox = UnsortedList(this, 110, 165, 150, 160, 0);
   new Button(this, "...", 268, 165, 32, 24, RangeButtonId);
   Label(this, "Filtr:", 20, 197, 80, 20);
   FilterBox = UnsortedList(this, 110, 195, 80, 200, FilterBoxId);
-  Label(this, "Re\x9Eim:", 20, 227, 80, 20);  // "Režim:"
+  Label(this, "Režim:"_cp1250, 20, 227, 80, 20);
   MeasureModeBox = UnsortedList(this, 110, 225, 80, 100, MeasureModeBoxId);
 
-  // "Zobrazení:"
-  new GroupBox(this, "Zobrazen\xED:", 10, 270, 300, 90, 0);
-  Label(this, "Form\xE1t:", 20, 297, 80, 20);  // "Formát:"
+  new GroupBox(this, "Zobrazení:"_cp1250, 10, 270, 300, 90, 0);
+  Label(this, "Formát:"_cp1250, 20, 297, 80, 20);
   FormatBox = UnsortedList(this, 110, 295, 80, 100, FormatBoxId);
-  Label(this, "Re\x9Eim:", 20, 327, 80, 20);
+  Label(this, "Režim:"_cp1250, 20, 327, 80, 20);
   DisplayModeBox = UnsortedList(this, 110, 325, 80, 100, DisplayModeBoxId);
 
-  // "Paměť"
-  new GroupBox(this, "Pam\xEC\x9D", 320, 140, 190, 120, 0);
+  new GroupBox(this, "Paměť"_cp1250, 320, 140, 190, 120, 0);
   Label(this, "Minimum:", 330, 165, 80, 20);
   MinimumField = new ValueField(this, nullptr, 420, 165, 80, 20);
   Label(this, "Maximum:", 330, 195, 80, 20);
   MaximumField = new ValueField(this, nullptr, 420, 195, 80, 20);
-  new Button(this, "Na\xE8\xEDst", 330, 225, 80, 24, ReadMemoryButtonId);  // "Načíst"
+  new Button(this, "Načíst"_cp1250, 330, 225, 80, 24, ReadMemoryButtonId);
   new Button(this, "Nulovat", 420, 225, 80, 24, ResetMemoryButtonId);
 
-  // "Přístup"
-  new GroupBox(this, "P\xF8\xEDstup", 320, 270, 190, 90, 0);
+  new GroupBox(this, "Přístup"_cp1250, 320, 270, 190, 90, 0);
   ParametersCheck = new CheckBox(this, "Parametry", 330, 295, 120, 20, ParametersCheckId);
 
-  // "Interní hodnoty:"
-  new GroupBox(this, "Intern\xED hodnoty:", 520, 140, 190, 220, 0);
+  new GroupBox(this, "Interní hodnoty:"_cp1250, 520, 140, 190, 220, 0);
   Label(this, "Vstup 1:", 530, 165, 80, 18);
   Input1Field = new ValueField(this, nullptr, 620, 165, 80, 20);
   Label(this, "Vstup 2:", 530, 190, 80, 18);
@@ -123,9 +113,9 @@ void MainWindow::CreateControls() {
   Value1Field = new ValueField(this, nullptr, 620, 215, 80, 20);
   Label(this, "Hodnota 2:", 530, 240, 80, 18);
   Value2Field = new ValueField(this, nullptr, 620, 240, 80, 20);
-  Label(this, "[Rozd\xEDl]", 530, 265, 80, 18);  // "[Rozdíl]"
+  Label(this, "[Rozdíl]"_cp1250, 530, 265, 80, 18);
   DifferenceField = new ValueField(this, nullptr, 620, 265, 80, 20);
-  ReadCheck = new CheckBox(this, "\xC8\xEDst", 530, 330, 90, 20, ReadCheckId);  // "Číst"
+  ReadCheck = new CheckBox(this, "Číst"_cp1250, 530, 330, 90, 20, ReadCheckId);
 
   // The two relay groups: the same controls, the second shifted 355 pixels to the right.
   const UINT firstIds[2] = {Relay1HysteresisId, Relay2HysteresisId};
@@ -135,23 +125,18 @@ void MainWindow::CreateControls() {
   for (int relay = 0; relay < 2; ++relay) {
     const int dx = 355 * relay;
     const UINT id = firstIds[relay];
-    new GroupBox(this, relay == 0 ? "Rel\xE9 1:" : "Rel\xE9 2:", 10 + dx, 370, 345, 145, 0);
+    new GroupBox(this, relay == 0 ? "Relé 1:"_cp1250 : "Relé 2:"_cp1250, 10 + dx, 370, 345, 145, 0);
     new RadioButton(this, "Hystereze", 20 + dx, 395, 100, 20, id);
     new RadioButton(this, "Okno", 20 + dx, 420, 100, 20, id + 1);
     Label(this, "Hodnota", 135 + dx, 435, 100, 16)->Attributes.Style = HeadingStyle;
-    Label(this,
-          "Zpo\x9E"
-          "d\xEC"
-          "n\xED",
-          245 + dx, 435, 100, 16)
-        ->Attributes.Style = HeadingStyle;             // "Zpoždění"
-    Label(this, "Sepnut\xED", 20 + dx, 455, 100, 20);  // "Sepnutí"
+    Label(this, "Zpoždění"_cp1250, 245 + dx, 435, 100, 16)->Attributes.Style = HeadingStyle;
+    Label(this, "Sepnutí"_cp1250, 20 + dx, 455, 100, 20);
     *edits[relay][0] = new NumericEdit(this, nullptr, 135 + dx, 455, 100, 20, 0);
     *edits[relay][1] = DelayEdit(this, 245 + dx, 455);
-    Label(this, "Rozepnut\xED", 20 + dx, 480, 100, 20);  // "Rozepnutí"
+    Label(this, "Rozepnutí"_cp1250, 20 + dx, 480, 100, 20);
     *edits[relay][2] = new NumericEdit(this, nullptr, 135 + dx, 480, 100, 20, 0);
     *edits[relay][3] = DelayEdit(this, 245 + dx, 480);
-    new Button(this, "Z\xE1pis", 245 + dx, 395, 100, 24, id + 2);  // "Zápis"
+    new Button(this, "Zápis"_cp1250, 245 + dx, 395, 100, 24, id + 2);
   }
 }
 

@@ -13,11 +13,12 @@
 #include "link/ConverterReading.h"
 #include "link/DeviceLink.h"
 #include "link/PortComboBox.h"
+#include "text/Cp1250Literal.h"
 
 namespace {
 
 constexpr const char* NoLinearizationText = "Bez linearizace";
-constexpr const char* UserLinearizationText = "U\x9Eivatelsk\xFD";  // "Uživatelský"
+constexpr const char* UserLinearizationText = "Uživatelský"_cp1250;
 
 }  // namespace
 

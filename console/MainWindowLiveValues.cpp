@@ -11,12 +11,13 @@
 #include "framework/ValueField.h"
 #include "link/ConverterReading.h"
 #include "link/DeviceLink.h"
+#include "text/Cp1250Literal.h"
 
 namespace {
 
 constexpr const char* InputFaultText = "Porucha";
-constexpr const char* InvalidValueText = "Neplatn\xE1";       // "Neplatná"
-constexpr const char* InvalidDifferenceText = "Neplatn\xFD";  // "Neplatný"
+constexpr const char* InvalidValueText = "Neplatná"_cp1250;
+constexpr const char* InvalidDifferenceText = "Neplatný"_cp1250;
 
 bool IsMarker(float value) {
   return std::bit_cast<uint32_t>(value) == FaultMarker;

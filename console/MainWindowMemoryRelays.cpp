@@ -8,6 +8,7 @@
 #include "link/ConverterReading.h"
 #include "link/DeviceLink.h"
 #include "link/RelaySettings.h"
+#include "text/Cp1250Literal.h"
 
 namespace {
 
@@ -20,18 +21,10 @@ struct RelayNames {
   const char* OffDelay;
 };
 constexpr RelayNames RelayNamesOf[2] = {
-    {"Rel\xE9 1, hodnota sepnut\xED",
-     "Rel\xE9 1, zpo\x9E"
-     "d\xECn\xED sepnut\xED",
-     "Rel\xE9 1, hodnota rozepnut\xED",
-     "Rel\xE9 1, zpo\x9E"
-     "d\xECn\xED rozepnut\xED"},
-    {"Rel\xE9 2, hodnota sepnut\xED",
-     "Rel\xE9 2, zpo\x9E"
-     "d\xECn\xED sepnut\xED",
-     "Rel\xE9 2, hodnota rozepnut\xED",
-     "Rel\xE9 2, zpo\x9E"
-     "d\xECn\xED rozepnut\xED"},
+    {"Relé 1, hodnota sepnutí"_cp1250, "Relé 1, zpoždění sepnutí"_cp1250,
+     "Relé 1, hodnota rozepnutí"_cp1250, "Relé 1, zpoždění rozepnutí"_cp1250},
+    {"Relé 2, hodnota sepnutí"_cp1250, "Relé 2, zpoždění sepnutí"_cp1250,
+     "Relé 2, hodnota rozepnutí"_cp1250, "Relé 2, zpoždění rozepnutí"_cp1250},
 };
 
 }  // namespace

@@ -13,66 +13,39 @@
 #include "link/DeviceLink.h"
 #include "link/PortComboBox.h"
 #include "link/PortFacts.h"
+#include "text/Cp1250Literal.h"
 
 namespace {
 
-constexpr const char* IncompatibleText =
-    "P\xF8"
-    "evodn\xEDk nen\xED kompatibiln\xED s t\xEDmto n\xE1stroj"
-    "em.";
+constexpr const char* IncompatibleText = "Převodník není kompatibilní s tímto nástrojem."_cp1250;
 
-// The status bar's texts (Windows-1250).
-constexpr const char* ChoosePortText =
-    "Vyberte port p\xF8"
-    "evodn\xEDku.";
-constexpr const char* ConnectedText = "p\xF8ipojeno";
-constexpr const char* ResumedText =
-    "p\xF8"
-    "evodn\xEDk je zp\xECt, \xE8ten\xED pokra\xE8uje";
-constexpr const char* SerialShort = "v\xFDr. \xE8. ";
-constexpr const char* ReadAtText = "\xE8teno v ";
-constexpr const char* LastReadText = "naposledy \xE8teno v ";
-constexpr const char* InterruptedText =
-    "spojen\xED p\xF8"
-    "eru\x9A"
-    "eno";
-constexpr const char* NoAnswerCount =
-    "\xD7 bez odpov\xEC"
-    "di";
-constexpr const char* PortGoneText =
-    "port zmizel, zkou\x9A\xEDm jej znovu otev\xF8\xEDt ka\x9E"
-    "dou sekundu";
-constexpr const char* RetryText = "; zkou\x9A\xEDm znovu";
-constexpr const char* OtherConverterText =
-    "na portu je jin\xFD p\xF8"
-    "evodn\xEDk";
+// The status bar's texts.
+constexpr const char* ChoosePortText = "Vyberte port převodníku."_cp1250;
+constexpr const char* ConnectedText = "připojeno"_cp1250;
+constexpr const char* ResumedText = "převodník je zpět, čtení pokračuje"_cp1250;
+constexpr const char* SerialShort = "výr. č. "_cp1250;
+constexpr const char* ReadAtText = "čteno v "_cp1250;
+constexpr const char* LastReadText = "naposledy čteno v "_cp1250;
+constexpr const char* InterruptedText = "spojení přerušeno"_cp1250;
+constexpr const char* NoAnswerCount = "× bez odpovědi"_cp1250;
+constexpr const char* PortGoneText = "port zmizel, zkouším jej znovu otevřít každou sekundu"_cp1250;
+constexpr const char* RetryText = "; zkouším znovu"_cp1250;
+constexpr const char* OtherConverterText = "na portu je jiný převodník"_cp1250;
 constexpr const char* PickAgainText = "; vyberte port znovu";
-constexpr const char* NotFoundText = "port nenalezen (je adapt\xE9r p\xF8ipojen?)";
-constexpr const char* DeniedText =
-    "p\xF8\xEDstup odep\xF8"
-    "en";
-constexpr const char* AddToGroupText = "; p\xF8idejte u\x9Eivatele do skupiny ";
-constexpr const char* LoginAgainText = " a p\xF8ihlaste se znovu";
+constexpr const char* NotFoundText = "port nenalezen (je adaptér připojen?)"_cp1250;
+constexpr const char* DeniedText = "přístup odepřen"_cp1250;
+constexpr const char* AddToGroupText = "; přidejte uživatele do skupiny "_cp1250;
+constexpr const char* LoginAgainText = " a přihlaste se znovu"_cp1250;
 constexpr const char* MemberAfterLoginText =
-    "; \xE8lenstv\xED ve skupin\xEC %s plat\xED a\x9E po nov\xE9m p\xF8ihl\xE1\x9A"
-    "en\xED";
-constexpr const char* UsedByText = "port pou\x9E\xEDv\xE1 program ";
-constexpr const char* BusyText = "port je obsazen jin\xFDm programem";
-constexpr const char* NoAnswerText =
-    "p\xF8"
-    "evodn\xEDk neodpov\xED"
-    "d\xE1";
-constexpr const char* BackNoAnswerText =
-    "port je zp\xECt, p\xF8"
-    "evodn\xEDk neodpov\xED"
-    "d\xE1";
-constexpr const char* ForeignText =
-    "p\xF8"
-    "evodn\xEDk jin\xE9 \xF8"
-    "ady: ";
-constexpr const char* CannotOpenText = "port nelze otev\xF8\xEDt (chyba ";
-constexpr const char* SerialNumberLong = "s\xE9riov\xE9 \xE8\xEDslo ";
-constexpr const char* VirtualPortText = "virtu\xE1ln\xED port na ";
+    "; členství ve skupině %s platí až po novém přihlášení"_cp1250;
+constexpr const char* UsedByText = "port používá program "_cp1250;
+constexpr const char* BusyText = "port je obsazen jiným programem"_cp1250;
+constexpr const char* NoAnswerText = "převodník neodpovídá"_cp1250;
+constexpr const char* BackNoAnswerText = "port je zpět, převodník neodpovídá"_cp1250;
+constexpr const char* ForeignText = "převodník jiné řady: "_cp1250;
+constexpr const char* CannotOpenText = "port nelze otevřít (chyba "_cp1250;
+constexpr const char* SerialNumberLong = "sériové číslo "_cp1250;
+constexpr const char* VirtualPortText = "virtuální port na "_cp1250;
 
 // Device strings from sysfs are UTF-8; what is not plain ASCII is shown as '?', never as
 // Windows-1250 letters it does not mean.
@@ -161,6 +134,8 @@ void MainWindow::ConnectTo(const std::string& port) {
     ShowStatus(ChoosePortText);
     return;
   }
+  // The facts and the open look for holders in one pass over the processes.
+  HolderScanScope scan;
   const PortFacts facts = DescribePort(port.c_str(), true);
   PortLabel = LabelOf(port, facts);
   if (!Link->Open(port.c_str())) {

@@ -7,6 +7,7 @@
 #include "link/DeviceLink.h"
 #include "link/SettingWrites.h"
 #include "resources/ConsoleResources.h"
+#include "text/Cp1250Literal.h"
 
 RangeDialog::RangeDialog(WindowObject* parent, DeviceLink* link, uint8_t format)
     : GreyDialog(parent, MAKEINTRESOURCEA(RangeDialogTemplateId)) {
@@ -37,16 +38,10 @@ void RangeDialog::Ok(WindowMessage& msg) {
   float measureHigh = 0.0f;
   int16_t displayLow = 0;
   int16_t displayHigh = 0;
-  if (!ReadFloatField(Handle, MeasureLowEdit,
-                      "M\xEC\xF8"
-                      "en\xED Min",
-                      measureLow) ||
-      !ReadFloatField(Handle, MeasureHighEdit,
-                      "M\xEC\xF8"
-                      "en\xED Max",
-                      measureHigh) ||
-      !ReadCountsField(Handle, DisplayLowEdit, "Zobrazen\xED Min", Format, displayLow) ||
-      !ReadCountsField(Handle, DisplayHighEdit, "Zobrazen\xED Max", Format, displayHigh))
+  if (!ReadFloatField(Handle, MeasureLowEdit, "Měření Min"_cp1250, measureLow) ||
+      !ReadFloatField(Handle, MeasureHighEdit, "Měření Max"_cp1250, measureHigh) ||
+      !ReadCountsField(Handle, DisplayLowEdit, "Zobrazení Min"_cp1250, Format, displayLow) ||
+      !ReadCountsField(Handle, DisplayHighEdit, "Zobrazení Max"_cp1250, Format, displayHigh))
     return;
   upload.MeasureLow = measureLow;
   upload.MeasureHigh = measureHigh;

@@ -12,10 +12,11 @@
 #include "link/DeviceLink.h"
 #include "link/SettingWrites.h"
 #include "resources/ConsoleResources.h"
+#include "text/Cp1250Literal.h"
 
 namespace {
 
-constexpr const char* OutOfRangeText = "Hodnoty jsou mimo pracovn\xED rozsah!";  // "pracovní"
+constexpr const char* OutOfRangeText = "Hodnoty jsou mimo pracovní rozsah!"_cp1250;
 
 }  // namespace
 

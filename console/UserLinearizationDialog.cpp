@@ -6,7 +6,9 @@
 #include <string>
 
 #include "console/EntryFields.h"
+#include "console/SensorMatchDialog.h"
 #include "conversions/LinearizationTable.h"
+#include "framework/Application.h"
 #include "framework/ComboBox.h"
 #include "framework/NumericEdit.h"
 #include "link/DeviceLink.h"
@@ -66,4 +68,21 @@ void UserLinearizationDialog::Ok(WindowMessage& msg) {
   upload.LinDegree = static_cast<uint8_t>(degreeIndex + 1);
   WriteSettings(*Link, upload);
   GreyDialog::Ok(msg);
+}
+
+void UserLinearizationDialog::ChildNotify(WindowMessage& msg, UINT id) {
+  if (id != SensorMatchButtonId) {
+    GreyDialog::ChildNotify(msg, id);
+    return;
+  }
+  std::optional<RangeFit> fit;
+  if (TheApplication->RunDialog(new SensorMatchDialog(this, &fit)) != IDOK || !fit) return;
+  // Exact float32 texts, so OK uploads the fitted values bit for bit.
+  MeasureLowEdit->SetFloat(fit->MeasureLow);
+  MeasureHighEdit->SetFloat(fit->MeasureHigh);
+  for (int i = 0; i < CoefficientCount; ++i) CoefficientEdits[i]->SetFloat(fit->Table.K[i]);
+  // A table that could not be read left the degree list empty.
+  if (DegreeBox->GetCount() == 0)
+    for (int i = 1; i < CoefficientCount; ++i) DegreeBox->AddString(std::to_string(i).c_str());
+  DegreeBox->SetSelIndex(fit->Degree - 1);
 }

@@ -22,4 +22,6 @@ class UserLinearizationDialog : public GreyDialog {
 
   void Setup() override;
   void Ok(WindowMessage& msg) override;
+  // The button beside OK: sensor matching, whose fit fills the fields (nothing is written).
+  void ChildNotify(WindowMessage& msg, UINT id) override;
 };

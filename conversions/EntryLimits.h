@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversions/Linearization.h"
 #include "conversions/NumberText.h"
 
 // An entry and what became of it: Status is Number when Value may be sent; otherwise the entry
@@ -53,3 +54,54 @@ EntryRange ByteRange();
 // texts "+Inf", "-Inf" and "Nan" the console shows for the non-finite values.
 Entry<float> FloatEntry(std::string_view text);
 EntryRange FloatRange();
+
+// The settings a whole configuration carries, beyond their wire types: what the console's boxes,
+// dialogs and the command line may send, so a saved document can carry no more than an entry.
+
+// The decimals a number text carries once trailing zeros are dropped, its exponent counted in:
+// "60.25" has 2, "60.20" 1, "6.025e1" 2, "1e3" 0. A display value may carry no more than its
+// format's decimals: 60.25 at format 1 is finer than the display shows, and rounding it quietly
+// would send a value the user did not type. Texts that are no number carry 0.
+int EntryDecimals(std::string_view text);
+bool IsFinerThanDisplay(std::string_view text, int format);
+// One count in shown units: "1", "0.1", "0.01".
+std::string DisplayResolutionText(int format);
+
+// A measuring range end or a coefficient: a finite float32. The non-finite values a converter
+// may report are shown, never written back.
+Entry<float> FiniteFloatEntry(std::string_view text);
+bool IsFiniteSetting(float value);
+
+// A setting chosen from a list (a mode, a display format, a relay mode, the parameter lock): by
+// its name, any case, or by its code; nothing else.
+struct SettingChoice {
+  uint8_t Code;
+  const char* Name;
+};
+struct SettingChoices {
+  const SettingChoice* Items;
+  int Count;
+  // The name of a code, or null when the list has none for it.
+  const char* NameOf(unsigned code) const;
+  bool Has(unsigned code) const { return NameOf(code) != nullptr; }
+  // "Dif (0), In1 (1), In2 (2), 1A2 (3)", for the message that refuses an entry.
+  std::string Listed() const;
+};
+extern const SettingChoices MeasureModeChoices;    // Dif, In1, In2, 1A2
+extern const SettingChoices DisplayModeChoices;    // Dif, In1, In2
+extern const SettingChoices DisplayFormatChoices;  // 000, 00.0, 0.00
+extern const SettingChoices RelayModeChoices;      // hysteresis, window
+extern const SettingChoices ParamLockChoices;      // open, locked
+// Status OutOfRange for a name or code not in the list.
+Entry<uint8_t> ChoiceEntry(std::string_view text, const SettingChoices& choices);
+
+// A catalogue model by its name ("Pt 100 (3850)", any case) or its short name: "pt100",
+// "pt1000", "ni100-5000", "ni1000-6180" (the coefficient is named for the nickel models, where
+// two share a resistance; "pt100-3850" reads too). Null for any other text.
+class SensorCatalogue;
+class SensorModel;
+const SensorModel* SensorModelEntry(const SensorCatalogue& catalogue, std::string_view text);
+std::string SensorShortName(const SensorModel& model);
+
+// The linearization degree: 0 (none) to MaxLinDegree (9), the coefficients a table holds.
+Entry<uint8_t> LinDegreeEntry(std::string_view text);

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "text/Cp1250Literal.h"
+
 namespace {
 
 // Every float32 is m * 2^e with e >= -149, so 150 digits after the point hold any float exactly.
@@ -144,11 +146,9 @@ std::string Cut(std::string text, size_t limit) {
   return text;
 }
 
-// " až " between the ends and " °C" after the upper one (Windows-1250).
-constexpr const char* RangeSeparator = " a\x9E ";
-constexpr const char* DegreesCelsius =
-    " \xB0"
-    "C";
+// Between the ends, and after the upper one.
+constexpr const char* RangeSeparator = " až "_cp1250;
+constexpr const char* DegreesCelsius = " °C"_cp1250;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -394,11 +394,17 @@ std::string RangeText(int32_t low, int32_t high) {
 }
 
 const char* const InputWiringNames[8] = {
-    "1x 400 Ohm\xF9", "1x 4000 Ohm\xF9", "2x 400 Ohm\xF9", "2x 4000 Ohm\xF9",
-    "2x 20 mA",       "2x 100 mV",       "2x 5 V",         "2x 10 V",
+    "1x 400 Ohmů"_cp1250,
+    "1x 4000 Ohmů"_cp1250,
+    "2x 400 Ohmů"_cp1250,
+    "2x 4000 Ohmů"_cp1250,
+    "2x 20 mA",
+    "2x 100 mV",
+    "2x 5 V",
+    "2x 10 V",
 };
-const char* const OutputConfigNames[4] = {"Bez v\xFDstupu", "Rel\xE9 1", "Rel\xE9 2",
-                                          "Rel\xE9 1 a 2"};
+const char* const OutputConfigNames[4] = {"Bez výstupu"_cp1250, "Relé 1"_cp1250, "Relé 2"_cp1250,
+                                          "Relé 1 a 2"_cp1250};
 
 const char* InputWiringName(uint8_t code) {
   return InputWiringNames[code & 7];

@@ -4,27 +4,24 @@
 #include <bit>
 #include <cstdint>
 
+#include "conversions/SensorConstants.h"
+
 namespace {
 
 constexpr float F(uint32_t bits) {
   return std::bit_cast<float>(bits);
 }
-constexpr long double D(uint64_t bits) {
-  return std::bit_cast<double>(bits);
-}
-
-// Each constant is the double nearest to its decimal value; written as bits so the last bit of
-// every resistance comes out as the converter's tables were made with.
-const long double PlatinumA = D(0x3F7002264AED641Cull);    // 0.0039083
-const long double PlatinumB = D(0xBEA360AFEE19CE88ull);    // -5.775e-07
-const long double PlatinumC = D(0xBD9265A3A9D75FFAull);    // -4.183e-12
-const long double Nickel5000A = D(0x3F72220BC382A130ull);  // 0.004427
-const long double Nickel5000B = D(0x3ED5B16488E30A73ull);  // 5.172e-06
-const long double Nickel5000C = D(0x3E37FCC5BEB3AAF8ull);  // 5.585e-09
-const long double Nickel6180A = D(0x3F76777079E59F2Cull);  // 0.005485
-const long double Nickel6180B = D(0x3EDBE46214C80E21ull);  // 6.65e-06
-const long double Nickel6180D = D(0x3DBED75F83447E59ull);  // 2.805e-11
-const long double Nickel6180F = D(0xBC770EF54646D497ull);  // -2e-17
+// The equations run in extended precision on the shared double constants.
+constexpr long double PlatinumA = sensorconstants::PlatinumA;
+constexpr long double PlatinumB = sensorconstants::PlatinumB;
+constexpr long double PlatinumC = sensorconstants::PlatinumC;
+constexpr long double Nickel5000A = sensorconstants::Nickel5000A;
+constexpr long double Nickel5000B = sensorconstants::Nickel5000B;
+constexpr long double Nickel5000C = sensorconstants::Nickel5000C;
+constexpr long double Nickel6180A = sensorconstants::Nickel6180A;
+constexpr long double Nickel6180B = sensorconstants::Nickel6180B;
+constexpr long double Nickel6180D = sensorconstants::Nickel6180D;
+constexpr long double Nickel6180F = sensorconstants::Nickel6180F;
 
 }  // namespace
 

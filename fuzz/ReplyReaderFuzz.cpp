@@ -5,10 +5,12 @@
 // how many bytes the reader took from the line, whether it purged the input, and the data it
 // returns.
 //
-// Input: the data length the request expects, a count of stale bytes and those bytes (on the
-// line before the request goes out), then the line's answer to the request. The whole answer is
-// in the port's input queue before the reader starts, and the reply window is short, so "the
-// line falls silent" is "the answer ends".
+// Input: the data length the request expects; a byte whose high bit puts the link out of step
+// before the request (as after a failed exchange) and whose low seven bits count the stale bytes
+// that follow (on the line before the request goes out); then the line's answer to the request
+// and, out of step, to the identification that proves a reply. The whole answer is in the
+// port's input queue before the reader starts, and the reply window is short, so "the line
+// falls silent" is "the answer ends".
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -17,6 +19,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -41,17 +44,18 @@ struct Expected {
   bool Purged = false;  // the input queue flushed
   size_t Start = 0;     // where the reply's first byte (06 or 15) is
   size_t Dropped = 0;   // bytes the hunt dropped
+  bool InStep = false;  // the link after the reply
 };
 
-// The reply rules. What waited on the line before the request is not part of the reply. Hunt:
-// bytes other than 06 and 15 are dropped, the 256th dropped byte gives up with a purge (noise);
-// silence gives up without one (no reply, or noise after dropped bytes). A 06 is followed by a
-// length (at most 61, else a purge) and that many data bytes and a checksum; a 15 by a
-// checksum. Cut short (a lone 06 too) or summing to other than 0: purged. A well-formed 15 EB
-// (negative), or a length other than the one expected, fails as it stands.
-Expected Model(const Bytes& line, uint8_t wanted) {
+// The reply rules for a reply read from `from` on. What waited on the line before the request
+// is not part of the reply. Hunt: bytes other than 06 and 15 are dropped, the 256th dropped byte
+// gives up with a purge (noise); silence gives up without one (no reply, or noise after dropped
+// bytes). A 06 is followed by a length (at most 61, else a purge) and that many data bytes and a
+// checksum; a 15 by a checksum. Cut short (a lone 06 too) or summing to other than 0: purged. A
+// well-formed 15 EB (negative), or a length other than the one expected, fails as it stands.
+Expected Reply(const Bytes& line, size_t from, uint8_t wanted) {
   Expected e;
-  size_t at = 0;
+  size_t at = from;
   for (int dropped = 0;; ++dropped) {
     if (at == line.size()) {
       e.Taken = at;
@@ -102,6 +106,44 @@ Expected Model(const Bytes& line, uint8_t wanted) {
   return e;
 }
 
+// The converter's identification, as the line's own proofs answer it.
+const Bytes Identification = {0x06, 0x08, 'Z', 'A', 'V', 'I', 'X', 0, 0, 0, 0x60};
+
+// The step rules. In step, the reply stands as it is, and the link stays in step after a good
+// reply or a refusal. Out of step, a reply that would be taken (good, or a refusal) is taken
+// only when the next reply on the line is the converter's identification and no reply starts
+// after it (noise may follow, but not a flood of it); else the transfer fails out of step,
+// having read what the identification's reply and the look for a further reply read.
+Expected Model(const Bytes& line, uint8_t wanted, bool inStep) {
+  Expected e = Reply(line, 0, wanted);
+  const bool taken = e.Ok || e.Why == LinkFailure::Negative;
+  e.InStep = taken;
+  if (inStep || !taken) return e;
+  const Expected proof = Reply(line, e.Taken, 8);
+  const bool own = proof.Ok && std::equal(Identification.begin(), Identification.end(),
+                                          line.begin() + static_cast<long>(proof.Start));
+  e.Taken = proof.Taken;
+  e.Purged = proof.Purged;
+  if (own) {
+    // Everything after the identification is looked at, up to the first 06 or 15; the 256th
+    // byte that starts no reply ends the look with a purge, and the line is not quiet.
+    size_t at = proof.Taken;
+    for (int dropped = 0; at < line.size() && dropped < FrameLink::HuntDropLimit; ++dropped) {
+      const uint8_t b = line[at++];
+      if (b == FrameLink::Ack || b == FrameLink::Nak) break;
+    }
+    const bool replyStarts =
+        at > proof.Taken && (line[at - 1] == FrameLink::Ack || line[at - 1] == FrameLink::Nak);
+    e.Taken = at;
+    e.Purged = !replyStarts && at - proof.Taken == size_t{FrameLink::HuntDropLimit};
+    if (!replyStarts && !e.Purged) return e;
+  }
+  e.Ok = false;
+  e.Why = LinkFailure::OutOfStep;
+  e.InStep = false;
+  return e;
+}
+
 class Line {
  public:
   Line() {
@@ -130,6 +172,9 @@ class Line {
     // millisecond; a pseudo-terminal carries bytes at any rate.
     link_.Port->BaudRate = 921600;
     FUZZ_CHECK(link_.Open("FUZZ"), "FrameLink cannot open %s as FUZZ", slave.c_str());
+    // The first proof makes the converter's identification known.
+    Step(false);
+    Step(true);
   }
   ~Line() {
     link_.Close();
@@ -178,6 +223,22 @@ class Line {
     Drain();
   }
 
+  // Puts the link in step or out of step: a request left unanswered, or one answered and
+  // proved by the converter's identification.
+  void Step(bool inStep) {
+    if (link_.InStep() == inStep) return;
+    link_.SendRequest(CommandCode::FirmwareVersion, 0);
+    Drain();
+    if (inStep) {
+      Bytes answer = {0x06, 0x02, 0x02, 0x01, 0xF5};
+      answer.insert(answer.end(), Identification.begin(), Identification.end());
+      Answer(answer);
+    }
+    link_.ReceiveReply(2);
+    Clear();
+    FUZZ_CHECK(link_.InStep() == inStep, "the link is not %s", inStep ? "in step" : "out of step");
+  }
+
  private:
   int master_ = -1;
   int inspector_ = -1;
@@ -192,11 +253,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > MaxAnswer + 2) return 0;
   static Line line;
   const uint8_t wanted = data[0];
-  const size_t staleCount = std::min<size_t>(data[1], size - 2);
+  const bool inStep = (data[1] & 0x80) == 0;
+  const size_t staleCount = std::min<size_t>(data[1] & 0x7F, size - 2);
   const Bytes stale(data + 2, data + 2 + staleCount);
   const Bytes answer(data + 2 + staleCount, data + size);
 
   FrameLink& link = line.Link();
+  line.Step(inStep);
   line.Answer(stale);
   const auto sent = std::chrono::steady_clock::now();
   link.SendRequest(CommandCode::FirmwareVersion, 0);
@@ -208,25 +271,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int left = line.Queued();
   const bool purged = line.Drain();
   const LinkFailure why = link.LastFailure();
-  const Expected e = Model(answer, wanted);
+  const Expected e = Model(answer, wanted, inStep);
 
-  // The hunt also ends with the reply window, dropped bytes or not: on a loaded machine a long
-  // run of noise may outlast it, and the reader then gives up on noise with a purge.
-  const bool windowEnded =
-      !ok && why == LinkFailure::Noise && purged && e.Dropped > 0 && tookMs >= ReplyWindowMs;
-  if (!windowEnded) {
+  // The hunt also ends at its limit, dropped bytes or not: on a loaded machine a long run of
+  // noise may outlast it, and the reader then gives up on noise with a purge. Past that limit
+  // only what is taken is checked: a reply the rules do not take is never taken.
+  const bool late = tookMs >= FrameLink::HuntWindows * ReplyWindowMs;
+  if (!late) {
     FUZZ_CHECK(ok == e.Ok, "%zu bytes, length %d wanted: result %d, the rules say %d",
                answer.size(), wanted, ok, e.Ok);
     FUZZ_CHECK(why == e.Why, "%zu bytes, length %d wanted: failure %d, the rules say %d",
                answer.size(), wanted, static_cast<int>(why), static_cast<int>(e.Why));
     FUZZ_CHECK(purged == e.Purged, "%zu bytes, length %d wanted: purged %d, the rules say %d",
                answer.size(), wanted, purged, e.Purged);
+    FUZZ_CHECK(link.InStep() == e.InStep, "%zu bytes, length %d wanted: in step %d, rules %d",
+               answer.size(), wanted, link.InStep(), e.InStep);
     if (!e.Purged) {
       FUZZ_CHECK(left == static_cast<int>(answer.size() - e.Taken),
                  "%zu bytes: %d left on the line, the rules take %zu", answer.size(), left,
                  e.Taken);
     }
   }
+  FUZZ_CHECK(!ok || e.Ok, "%zu bytes, length %d wanted: taken, the rules refuse it", answer.size(),
+             wanted);
   if (purged) FUZZ_CHECK(left == 0, "%d bytes left after a purge", left);
   if (ok) {
     FUZZ_CHECK(std::memcmp(link.Frame, &answer[e.Start], size_t{wanted} + 3) == 0,

@@ -56,9 +56,10 @@ MemoryReading ReadMemoryValues(DeviceLink& link, std::vector<CommandCode>* faile
 
 LiveReading ReadLiveValues(DeviceLink& link, std::vector<CommandCode>* failed) {
   LiveReading r;
-  // Once the converter does not answer, or the line drowns in noise, each further read would
-  // cost its whole reply window (while the console's window cannot answer a key); the rest of
-  // the values are left to the next reading and count as failed.
+  // Once the converter does not answer, or the line drowns in noise, or late replies keep the
+  // link from sending, each further read would cost its whole reply window (while the console's
+  // window cannot answer a key); the rest of the values are left to the next reading and count
+  // as failed.
   bool answering = true;
   const auto take = [&](std::optional<std::uint32_t>& into, CommandCode code, auto read) {
     if (!answering) {
@@ -67,7 +68,8 @@ LiveReading ReadLiveValues(DeviceLink& link, std::vector<CommandCode>* failed) {
     }
     Take(into, code, failed, read);
     const LinkFailure why = link.LastFailure();
-    answering = into.has_value() || (why != LinkFailure::NoReply && why != LinkFailure::Noise);
+    answering = into.has_value() || (why != LinkFailure::NoReply && why != LinkFailure::Noise &&
+                                     why != LinkFailure::OutOfStep);
   };
   take(r.Input1Raw, CommandCode::Input1Raw,
        [&](std::uint32_t& v) { return link.ReadInput1Raw(v); });

@@ -80,7 +80,8 @@ struct ConverterReading {
 };
 
 // Each function sends its requests in the console's order and goes on after a failed read (the
-// live values stop once a read got no answer or only noise: the rest count as failed); a
+// live values stop once a read got no answer, only noise, or a reply the link could not prove
+// its own: the rest count as failed); a
 // failed code is appended to `failed` when it is given.
 WiringReading ReadWiringDependent(DeviceLink& link, std::uint8_t wiring,
                                   std::vector<CommandCode>* failed = nullptr);

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string>
 
+#include "link/FrameLog.h"
 #include "link/WireBytes.h"
 
 namespace {
@@ -53,9 +55,11 @@ bool FrameLink::Open(const char* name) {
   // A late reply of another port cannot reach the one opened now; the same port opened again
   // (a technician picking it anew right after a time-out) may still carry one.
   if (name != LastOpenedName) {
+    Stepped = true;
     GuardUntil = {};
-    LateReplyPossible = false;
   }
+  // Another converter may answer on the port now.
+  Identity.reset();
   if (!Port->Open(path.c_str())) return false;
   LastOpenedName = name;
   return true;
@@ -77,6 +81,8 @@ FrameLink::Clock::duration FrameLink::WireTime(int count) const {
 
 void FrameLink::DropInput() {
   if (!Port->IsOpen()) return;
+  // What comes now answers no request: the frame log says so, with its own time.
+  if (Port->Log != nullptr) Port->Log->Dropping();
   BYTE sink[FrameSize];
   for (DWORD left = MillisecondsUntil(GuardUntil); left > 0; left = MillisecondsUntil(GuardUntil)) {
     Port->ReadWithin(sink, sizeof sink, left);
@@ -88,46 +94,111 @@ void FrameLink::DropInput() {
   }
 }
 
-void FrameLink::SendRequest(CommandCode code, BYTE n) {
-  const DWORD window = Port->Timeouts.ReadTotalTimeoutConstant;
-  if (n > MaxRequestData) {
-    ReplyDeadline = Clock::now() + std::chrono::milliseconds(window);
-    return;
-  }
+void FrameLink::WriteRequest(CommandCode code, BYTE n) {
+  const auto window = std::chrono::milliseconds(Port->Timeouts.ReadTotalTimeoutConstant);
   Frame[0] = RequestStart;
   Frame[1] = static_cast<BYTE>(code);
   Frame[2] = n;
   Frame[3 + n] = static_cast<BYTE>(0x100 - SumOf(Frame, 3 + n));
-  DropInput();
   const auto start = Clock::now();
   Port->Write(Frame, 4u + n);
   // The write ends when the request is on the line, but a port that cannot tell (a
   // pseudo-terminal) ends it at once: the window then opens when the wire time has passed.
   const auto sent = std::max(Clock::now(), start + WireTime(4 + n));
-  ReplyDeadline = sent + std::chrono::milliseconds(window);
+  ReplyDeadline = sent + window;
+  HuntLimit = sent + HuntWindows * window;
+  LastCode = code;
+}
+
+void FrameLink::SendRequest(CommandCode code, BYTE n) {
+  if (n > MaxRequestData) {
+    ReplyDeadline = HuntLimit =
+        Clock::now() + std::chrono::milliseconds(Port->Timeouts.ReadTotalTimeoutConstant);
+    return;
+  }
+  DropInput();
+  WriteRequest(code, n);
 }
 
 void FrameLink::NoteOutcome() {
-  bool replyLost = false;
   switch (Failure) {
+    case LinkFailure::None:
+    case LinkFailure::Negative:
+    case LinkFailure::PortClosed:
+    case LinkFailure::PortGone:
+      // The converter answered this request, or nothing can come from the line any more.
+      return;
     case LinkFailure::NoReply:
     case LinkFailure::Noise:
     case LinkFailure::Checksum:
     case LinkFailure::CutShort:
     case LinkFailure::WrongLength:
-      replyLost = true;
-      break;
-    case LinkFailure::None:
-    case LinkFailure::Negative:
-    case LinkFailure::PortClosed:
-    case LinkFailure::PortGone:
+    case LinkFailure::OutOfStep:
       break;
   }
-  if (replyLost || LateReplyPossible) {
-    GuardUntil = Clock::now() + std::chrono::milliseconds(Port->Timeouts.ReadTotalTimeoutConstant) +
-                 WireTime(FrameSize);
+  Stepped = false;
+  GuardUntil = Clock::now() + std::chrono::milliseconds(Port->Timeouts.ReadTotalTimeoutConstant) +
+               WireTime(FrameSize);
+}
+
+bool FrameLink::ReplyStartsBy(Clock::time_point then) {
+  // What came by then counts, however late it is looked at: everything waiting is read.
+  for (int dropped = 0; dropped < HuntDropLimit; ++dropped) {
+    BYTE b = 0;
+    if (Port->ReadWithin(&b, 1, MillisecondsUntil(then)) == 0) return Port->LineGone();
+    if (b == Ack || b == Nak) return true;
   }
-  LateReplyPossible = replyLost;
+  // A flood: what it hides is not known, so the line does not count as quiet.
+  PurgeQueues();
+  return true;
+}
+
+bool FrameLink::ProveInStep(BYTE m) {
+  FrameLog* log = Port->Log;
+  const LinkFailure taken = Failure;
+  // The reply waits aside while the identification goes through Frame.
+  const int size = taken == LinkFailure::Negative ? 2 : m + 3;
+  BYTE reply[FrameSize];
+  std::memcpy(reply, Frame, static_cast<std::size_t>(size));
+  // The identification's answer must be the converter's own; before it is known, a reply to an
+  // identification is its own answer, and any other reply of its length is an identification's.
+  std::optional<std::array<BYTE, IdentityLength>> expected = Identity;
+  if (!expected && LastCode == CommandCode::Identify && taken == LinkFailure::None &&
+      m == IdentityLength) {
+    expected.emplace();
+    std::memcpy(expected->data(), &reply[2], IdentityLength);
+  }
+  if (log != nullptr) {
+    log->Flush();
+    log->Note("out of step: the reply is taken once an identification answers in turn");
+  }
+  // Nothing is dropped before it: what the line has brought since the reply is the evidence.
+  WriteRequest(CommandCode::Identify, 0);
+  bool proved = ReadReply(IdentityLength);
+  if (log != nullptr) log->Flush();
+  bool gone = Failure == LinkFailure::PortGone;
+  std::array<BYTE, IdentityLength> answer;
+  std::memcpy(answer.data(), &Frame[2], IdentityLength);
+  proved = proved && (!expected || *expected == answer);
+  // Nothing may follow: a reply that starts within a reply window shows that the answer taken
+  // was an earlier identification's, its own still to come.
+  if (proved) {
+    if (log != nullptr) log->Dropping();
+    proved = !ReplyStartsBy(Clock::now() +
+                            std::chrono::milliseconds(Port->Timeouts.ReadTotalTimeoutConstant));
+    gone = Port->LineGone();
+    if (log != nullptr) log->Flush();
+  }
+  std::memcpy(Frame, reply, static_cast<std::size_t>(size));
+  if (!proved) {
+    if (log != nullptr) log->Note("still out of step: the reply is not taken");
+    return Fail(gone ? LinkFailure::PortGone : LinkFailure::OutOfStep);
+  }
+  Identity = answer;
+  Stepped = true;
+  Failure = taken;
+  if (log != nullptr) log->Note("in step again");
+  return true;
 }
 
 void FrameLink::PurgeQueues() {
@@ -139,10 +210,12 @@ bool FrameLink::Fail(LinkFailure why) {
   return false;
 }
 
-// Step 1: skips whatever precedes ACK or NAK (line noise, the rest of an earlier reply). False
-// when the reply window closes on a silent line (no purge: nothing is left to throw away) or
-// when the noise lasts to the window's end or past the drop bound (purged).
+// Step 1: skips whatever precedes ACK or NAK (line noise, the rest of an earlier reply). Each
+// dropped byte gives the reply a whole window again, up to the hunt's limit. False when the
+// window closes on a silent line (no purge: nothing is left to throw away) or when the noise
+// lasts to the hunt's limit or past the drop bound (purged).
 bool FrameLink::HuntReplyStart() {
+  const auto window = std::chrono::milliseconds(Port->Timeouts.ReadTotalTimeoutConstant);
   for (int dropped = 0;; ++dropped) {
     // A byte that came by the deadline is still taken, however late it is looked at.
     if (Port->ReadWithin(&Frame[0], 1, MillisecondsUntil(ReplyDeadline)) == 0) {
@@ -150,16 +223,27 @@ bool FrameLink::HuntReplyStart() {
       return Fail(dropped == 0 ? LinkFailure::NoReply : LinkFailure::Noise);
     }
     if (Frame[0] == Ack || Frame[0] == Nak) return true;
-    if (dropped + 1 >= HuntDropLimit || Clock::now() >= ReplyDeadline) {
+    const auto now = Clock::now();
+    if (dropped + 1 >= HuntDropLimit || now >= HuntLimit) {
       PurgeQueues();
       return Fail(LinkFailure::Noise);
     }
+    ReplyDeadline = std::min(HuntLimit, std::max(ReplyDeadline, now + window));
   }
 }
 
 bool FrameLink::ReceiveReply(BYTE m) {
-  const bool good = ReadReply(m);
+  const CommandCode code = LastCode;
+  bool good = ReadReply(m);
+  // Out of step, the reply may be an earlier request's: it is taken once it is proved.
+  if (!Stepped && (good || Failure == LinkFailure::Negative)) good = ProveInStep(m) && good;
   NoteOutcome();
+  if (good && code == CommandCode::Identify && m == IdentityLength) {
+    Identity.emplace();
+    std::memcpy(Identity->data(), &Frame[2], IdentityLength);
+  }
+  // The reply's line is written now: what the line brings later is no part of it.
+  if (Port->Log != nullptr) Port->Log->Flush();
   return good;
 }
 

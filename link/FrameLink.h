@@ -3,9 +3,11 @@
 // commands sit here, the rest of the command set in DeviceLink.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "link/CommandCode.h"
@@ -23,6 +25,8 @@ enum class LinkFailure : std::uint8_t {
   CutShort,     // the reply stopped after its first byte or inside its body
   WrongLength,  // a good positive reply of another data length than the request's
   PortGone,     // the device went away (unplugged, or the far end of the line closed)
+  OutOfStep,    // after an earlier failure, a reply came that the identification after it did
+                // not prove to be this request's answer: it is not taken
 };
 
 class FrameLink {
@@ -33,10 +37,14 @@ class FrameLink {
   static constexpr int FrameSize = 64;
   static constexpr int MaxRequestData = FrameSize - 4;  // start, code, length, checksum
   static constexpr int MaxReplyData = FrameSize - 3;    // ACK, length, checksum
-  // The hunt for a reply's first byte ends with the reply window, however much noise arrives,
-  // or after this many dropped bytes (four maximal frames), whichever comes first: a noisy
-  // line costs an exchange no more than a silent one.
+  // Each byte the hunt for a reply's first byte drops gives the reply a whole reply window
+  // again, but the hunt ends twice the reply window after the request at the latest, or after
+  // this many dropped bytes (four maximal frames): a noisy line costs an exchange at most twice
+  // what a silent one costs.
   static constexpr int HuntDropLimit = 4 * FrameSize;
+  static constexpr int HuntWindows = 2;
+  // The identification's data length: no other reply of the command set has as many.
+  static constexpr BYTE IdentityLength = 8;
 
   // The request from offset 0; then the reply from offset 0 (the reply overwrites the request).
   BYTE Frame[FrameSize] = {};
@@ -61,9 +69,22 @@ class FrameLink {
   // its wire time at the line's rate. A request longer than the frame holds is not sent.
   void SendRequest(CommandCode code, BYTE n);
   // True for a positive reply of m data bytes with a right checksum; its data at Frame[2].
+  // While the link is out of step (see InStep), such a reply, or a negative one, counts only
+  // once the line has been proved in step again; otherwise the transfer fails as OutOfStep.
   bool ReceiveReply(BYTE m);
   // Why the last ReceiveReply (and so the last transfer) failed; None after a good reply.
   LinkFailure LastFailure() const { return Failure; }
+  // Whether a reply can be taken as the answer to the request before it. Replies name no
+  // request, so after an exchange whose reply went missing or came broken, that reply may come
+  // late and look like the answer to a later request of the same length. The link is then out
+  // of step, and the next reply it would take (a good one, or a refusal) is first put to the
+  // proof: an identification goes out right after it, and the very next reply must be the
+  // identification's answer (the converter's own, once known; none but an identification
+  // answers with eight data bytes), with no further reply starting within a reply window. The
+  // converter answers requests one at a time, in turn: had the reply taken been an earlier
+  // one, the answer to the request itself would come before the identification's. A negative
+  // reply in step is the converter's answer and keeps the step.
+  bool InStep() const { return Stepped; }
 
   // Typed transfers. A read leaves v unchanged on failure; a write sends v and, on success,
   // holds the reply's value in v (on failure v keeps the value sent).
@@ -87,12 +108,20 @@ class FrameLink {
 
  private:
   using Clock = std::chrono::steady_clock;
+  // Frames the request whose data stand at Frame[3] and writes it.
+  void WriteRequest(CommandCode code, BYTE n);
   bool ReadReply(BYTE m);
   bool HuntReplyStart();
   // Records why the reply failed; false, for the reader's return.
   bool Fail(LinkFailure why);
-  // Sets the guard after an exchange whose reply may still be on its way (see GuardUntil).
+  // After a failed exchange: out of step, and the guard (see GuardUntil).
   void NoteOutcome();
+  // The proof of InStep for the reply just read (its bytes at Frame[0]); false when the line
+  // is not in step. The reply's bytes are back in Frame either way.
+  bool ProveInStep(BYTE m);
+  // Whether a reply (its 06 or 15) starts on the line by then, bytes that start none dropped;
+  // true too when the line is gone or floods with such bytes.
+  bool ReplyStartsBy(Clock::time_point then);
   // Drops what arrives until the guard ends, then what is waiting.
   void DropInput();
   // The time the line takes to carry count characters at the port's speed and frame format.
@@ -100,15 +129,17 @@ class FrameLink {
 
   LinkFailure Failure = LinkFailure::None;
   // The first byte of the reply must come by then: the read time-out after the request left.
+  // Each byte the hunt drops moves it on, up to HuntLimit.
   Clock::time_point ReplyDeadline;
-  // Replies name no request. When an exchange fails without a good reply, its reply may come
-  // late; and the exchange after it may have taken that late reply, with its own reply still
-  // to come. After either, nothing is sent until the time a converter takes to answer a request
-  // and send the longest reply has passed, and whatever came meanwhile is dropped: a late
-  // reply is taken by the one exchange right after the failure at most, and never shifts the
-  // exchanges after it.
+  Clock::time_point HuntLimit;
+  CommandCode LastCode = CommandCode::Identify;
+  bool Stepped = true;
+  // When an exchange fails without a good reply, its reply may come late. Nothing is sent until
+  // the time a converter takes to answer a request and send the longest reply has passed, and
+  // whatever came meanwhile is dropped, so a reply that is only a little late answers nothing.
   Clock::time_point GuardUntil;
-  bool LateReplyPossible = false;
-  // The name of the port opened last: opening it again keeps its guard.
+  // The identification's eight data bytes as this converter answered them, once known.
+  std::optional<std::array<BYTE, IdentityLength>> Identity;
+  // The name of the port opened last: opening it again keeps its step and its guard.
   std::string LastOpenedName;
 };

@@ -1,4 +1,5 @@
-// The frame log's lines: "2026-12-21 14:03:07.412 -> ReadSerialNumber 01 23 00 DC".
+// The frame log's lines: "2026-12-21 14:03:07.412 -> ReadSerialNumber 01 23 00 DC", and for
+// bytes the link dropped "2026-12-21 14:03:07.912 <- (late, dropped) 06 04 00 00 C0 3F F7".
 #include "link/FrameLog.h"
 
 #include "link/CommandCode.h"
@@ -91,10 +92,10 @@ bool FrameLog::Open(const char* path) {
   return File != nullptr;
 }
 
-void FrameLog::WriteLine(const char* direction, const std::vector<BYTE>& bytes) {
+void FrameLog::WriteLine(const char* direction, const std::string& name,
+                         const std::vector<BYTE>& bytes) {
   if (File == nullptr) return;
-  std::string line =
-      (direction[0] == '-' ? Now() : ReplyTime) + " " + direction + " " + CommandName;
+  std::string line = (direction[0] == '-' ? Now() : ReplyTime) + " " + direction + " " + name;
   char hex[4];
   for (BYTE b : bytes) {
     std::snprintf(hex, sizeof hex, " %02X", b);
@@ -108,7 +109,7 @@ void FrameLog::WriteLine(const char* direction, const std::vector<BYTE>& bytes) 
 void FrameLog::Sent(const BYTE* bytes, DWORD count) {
   Flush();
   CommandName = RequestName(bytes, count);
-  WriteLine("->", std::vector<BYTE>(bytes, bytes + count));
+  WriteLine("->", CommandName, std::vector<BYTE>(bytes, bytes + count));
   Awaiting = true;
 }
 
@@ -119,6 +120,12 @@ void FrameLog::Received(const BYTE* bytes, DWORD count) {
 }
 
 void FrameLog::Flush() {
+  if (Dropped) {
+    Dropped = false;
+    if (!Reply.empty()) WriteLine("<-", "(late, dropped)", Reply);
+    Reply.clear();
+    return;
+  }
   if (Reply.empty()) {
     if (!Awaiting) return;
     // Nothing came back: the line says so rather than leave a gap.
@@ -129,9 +136,14 @@ void FrameLog::Flush() {
     std::fflush(File);
     return;
   }
-  WriteLine("<-", Reply);
+  WriteLine("<-", CommandName, Reply);
   Reply.clear();
   Awaiting = false;
+}
+
+void FrameLog::Dropping() {
+  Flush();
+  Dropped = true;
 }
 
 void FrameLog::Note(const std::string& text) {

@@ -26,17 +26,22 @@ class FrameLog {
   void Received(const BYTE* bytes, DWORD count);
   // Writes the reply gathered so far, or that none came for the last request.
   void Flush();
+  // What is read from now until the next request (or Flush) is not a reply but bytes the link
+  // dropped: a reply that came after its exchange had ended, or bytes that start no reply. They
+  // are one line of their own, marked late and dropped, with the time the first of them came.
+  void Dropping();
   // A line of its own, such as the port opened or closed.
   void Note(const std::string& text);
 
  private:
-  void WriteLine(const char* direction, const std::vector<BYTE>& bytes);
+  void WriteLine(const char* direction, const std::string& name, const std::vector<BYTE>& bytes);
 
   std::FILE* File = nullptr;
   std::vector<BYTE> Reply;
   std::string ReplyTime;
   std::string CommandName = "?";
   bool Awaiting = false;  // a request went out and its reply is not written yet
+  bool Dropped = false;   // what is gathered now was dropped (see Dropping)
 };
 
 // "ReadSerialNumber", "WriteFilter", "Identify": the command a request frame carries, read or

@@ -9,6 +9,8 @@
 
 using PortFacts = platform::PortFacts;
 using PortProcess = platform::PortProcess;
+// Holder lookups within its life share one look at every process (see platform::HolderScanScope).
+using HolderScanScope = platform::HolderScanScope;
 
 // Why a port did not open, from the error the open left (GetLastError).
 enum class OpenFailure {

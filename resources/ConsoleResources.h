@@ -1,5 +1,5 @@
-// The console's resources: dialog templates 4 (range), 5 (temperature), 6 (user linearization)
-// and icon 1 (the main window's class icon), registered with the platform's resource loader.
+// The console's resources: dialog templates 4 (range), 5 (temperature), 6 (user linearization),
+// 7 (sensor matching) and icon 1 (the main window's class icon), registered with the platform's resource loader.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,27 @@ inline constexpr int RangeDialogTemplateId = 4;
 inline constexpr int TemperatureDialogTemplateId = 5;
 inline constexpr int UserLinearizationDialogTemplateId = 6;
 inline constexpr int ConsoleIconId = 1;
+// Sensor matching, opened from the user linearization dialog's button beside OK.
+inline constexpr int SensorMatchDialogTemplateId = 7;
+inline constexpr int SensorMatchButtonId = 114;
 
-// Registers the three templates and the icon; called once at start, before any window exists.
+// The items of template 7: the curve, its constants R0, A, B, C (four edits from R0's id on), a
+// CSV file of calibration points, the range in degrees C, the degree, the button that computes,
+// and the three results: the worst error and the errors at both ends.
+inline constexpr int SensorMatchCurveBoxId = 101;
+inline constexpr int SensorMatchR0EditId = 102;
+inline constexpr int SensorMatchFileEditId = 106;
+inline constexpr int SensorMatchMinEditId = 107;
+inline constexpr int SensorMatchMaxEditId = 108;
+inline constexpr int SensorMatchDegreeBoxId = 109;
+inline constexpr int SensorMatchComputeButtonId = 110;
+inline constexpr int SensorMatchWorstId = 111;
+inline constexpr int SensorMatchLowEndId = 112;
+inline constexpr int SensorMatchHighEndId = 113;
+// Where the error plot is drawn, in dialog units (left, top, right, bottom).
+inline constexpr int SensorMatchPlotArea[4] = {112, 16, 285, 100};
+
+// Registers the four templates and the icon; called once at start, before any window exists.
 // Calling it again registers the same data again (harmless).
 void RegisterConsoleResources();
 
@@ -21,6 +40,7 @@ void RegisterConsoleResources();
 const DialogTemplate& RangeDialogTemplate();
 const DialogTemplate& TemperatureDialogTemplate();
 const DialogTemplate& UserLinearizationDialogTemplate();
+const DialogTemplate& SensorMatchDialogTemplate();
 const IconImage& ConsoleIcon();
 
 // The same picture laid out for a desktop icon of `size` pixels square (16, 24, 32, 48, 64, 128

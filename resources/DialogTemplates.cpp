@@ -1,8 +1,10 @@
 // Dialog templates 4, 5 and 6: captions, styles, positions and sizes in dialog units, and every
-// item in template order (which is also the tab order). Texts are Windows-1250.
+// item in template order (which is also the tab order). Texts are Windows-1250, written in UTF-8.
 #include "resources/ConsoleResources.h"
 
 #include <array>
+
+#include "text/Cp1250Literal.h"
 
 namespace {
 
@@ -25,13 +27,10 @@ const std::array<DialogItemTemplate, 9> RangeItems = {
     Item("BUTTON", "OK", 1, 63, 49, 50, 12, OkStyle),
     Item("STATIC", "Min", 0, 50, 4, 60, 8, CentredStyle),
     Item("STATIC", "Max", 0, 115, 4, 60, 8, CentredStyle),
-    Item("STATIC",
-         "M\xEC\xF8"
-         "en\xED:",
-         0, 5, 17, 40, 10, LabelStyle),  // "Měření:"
+    Item("STATIC", "Měření:"_cp1250, 0, 5, 17, 40, 10, LabelStyle),
     Item("EDIT", nullptr, 101, 50, 15, 60, 12, EditStyle),
     Item("EDIT", nullptr, 102, 115, 15, 60, 12, EditStyle),
-    Item("STATIC", "Zobrazen\xED:", 0, 5, 32, 40, 10, LabelStyle),  // "Zobrazení:"
+    Item("STATIC", "Zobrazení:"_cp1250, 0, 5, 32, 40, 10, LabelStyle),
     Item("EDIT", nullptr, 103, 50, 30, 60, 12, EditStyle),
     Item("EDIT", nullptr, 104, 115, 30, 60, 12, EditStyle),
 };
@@ -52,7 +51,7 @@ const DialogTemplate Range = {"Rozsah",
 
 const std::array<DialogItemTemplate, 11> TemperatureItems = {
     Item("BUTTON", "OK", 1, 30, 68, 50, 12, OkStyle),
-    Item("STATIC", "\xC8idlo:", 0, 5, 5, 30, 10, LabelStyle),  // "Čidlo:"
+    Item("STATIC", "Čidlo:"_cp1250, 0, 5, 5, 30, 10, LabelStyle),
     Item("STATIC", nullptr, 101, 40, 5, 65, 10, RightStyle),
     Item("STATIC", "Rozsah:", 0, 5, 20, 30, 10, LabelStyle),
     Item("STATIC", nullptr, 102, 40, 20, 65, 10, RightStyle),
@@ -82,8 +81,9 @@ constexpr const char* CoefficientLabels[10] = {
     "k[0]:", "k[1]:", "k[2]:", "k[3]:", "k[4]:", "k[5]:", "k[6]:", "k[7]:", "k[8]:", "k[9]:"};
 
 // OK, the two resistance rows, the degree row, then one label and one edit per coefficient,
-// each row 15 units below the one before.
-constexpr int UserItemCount = 7 + 2 * 10;
+// each row 15 units below the one before; last, the button beside OK that opens the sensor
+// matching dialog.
+constexpr int UserItemCount = 7 + 2 * 10 + 1;
 
 std::array<DialogItemTemplate, UserItemCount> MakeUserItems() {
   std::array<DialogItemTemplate, UserItemCount> items = {
@@ -102,12 +102,14 @@ std::array<DialogItemTemplate, UserItemCount> MakeUserItems() {
     items[8 + 2 * i] =
         Item("EDIT", nullptr, 104 + i, 30, static_cast<short>(50 + row), 70, 12, EditStyle);
   }
+  items[UserItemCount - 1] =
+      Item("BUTTON", "Čidlo"_cp1250, SensorMatchButtonId, 79, 202, 23, 12, OkStyle);
   return items;
 }
 
 const std::array<DialogItemTemplate, UserItemCount> UserItems = MakeUserItems();
 
-const DialogTemplate UserLinearization = {"U\x9Eivatelsk\xE1 linearizace",
+const DialogTemplate UserLinearization = {"Uživatelská linearizace"_cp1250,
                                           DialogStyle,
                                           0,
                                           50,
@@ -119,7 +121,57 @@ const DialogTemplate UserLinearization = {"U\x9Eivatelsk\xE1 linearizace",
                                           UserItems.data(),
                                           static_cast<int>(UserItems.size())};
 
+// ---- template 7: "Přizpůsobení čidla" ----
+
+constexpr DWORD ListStyle = 0x50210003;  // drop-down list, vertical scroll bar, tab stop
+
+const std::array<DialogItemTemplate, 27> SensorMatchItems = {
+    Item("BUTTON", "Použít"_cp1250, 1, 57, 140, 48, 12, OkStyle),
+    Item("STATIC", "Čidlo:"_cp1250, 0, 5, 7, 25, 10, LabelStyle),
+    Item("COMBOBOX", nullptr, SensorMatchCurveBoxId, 32, 5, 73, 120, ListStyle),
+    Item("STATIC", "R0:", 0, 5, 22, 25, 10, LabelStyle),
+    Item("EDIT", nullptr, SensorMatchR0EditId, 32, 20, 73, 12, EditStyle),
+    Item("STATIC", "A:", 0, 5, 37, 25, 10, LabelStyle),
+    Item("EDIT", nullptr, SensorMatchR0EditId + 1, 32, 35, 73, 12, EditStyle),
+    Item("STATIC", "B:", 0, 5, 52, 25, 10, LabelStyle),
+    Item("EDIT", nullptr, SensorMatchR0EditId + 2, 32, 50, 73, 12, EditStyle),
+    Item("STATIC", "C:", 0, 5, 67, 25, 10, LabelStyle),
+    Item("EDIT", nullptr, SensorMatchR0EditId + 3, 32, 65, 73, 12, EditStyle),
+    Item("STATIC", "Soubor:", 0, 5, 82, 25, 10, LabelStyle),
+    Item("EDIT", nullptr, SensorMatchFileEditId, 32, 80, 73, 12, 0x50810000),
+    Item("STATIC", "Min:", 0, 5, 97, 25, 10, LabelStyle),
+    Item("EDIT", nullptr, SensorMatchMinEditId, 32, 95, 73, 12, EditStyle),
+    Item("STATIC", "Max:", 0, 5, 112, 25, 10, LabelStyle),
+    Item("EDIT", nullptr, SensorMatchMaxEditId, 32, 110, 73, 12, EditStyle),
+    Item("STATIC", "n:", 0, 5, 127, 25, 10, LabelStyle),
+    Item("COMBOBOX", nullptr, SensorMatchDegreeBoxId, 32, 125, 73, 120, ListStyle),
+    Item("BUTTON", "Spočítat"_cp1250, SensorMatchComputeButtonId, 5, 140, 48, 12, OkStyle),
+    Item("STATIC", "Chyba:", 0, 112, 113, 30, 10, LabelStyle),
+    Item("STATIC", nullptr, SensorMatchWorstId, 145, 113, 140, 10, LabelStyle),
+    Item("STATIC", "Min:", 0, 112, 126, 30, 10, LabelStyle),
+    Item("STATIC", nullptr, SensorMatchLowEndId, 145, 126, 140, 10, LabelStyle),
+    Item("STATIC", "Max:", 0, 112, 139, 30, 10, LabelStyle),
+    Item("STATIC", nullptr, SensorMatchHighEndId, 145, 139, 140, 10, LabelStyle),
+    Item("STATIC", "°C"_cp1250, 0, 112, 5, 20, 10, LabelStyle),
+};
+
+const DialogTemplate SensorMatch = {"Přizpůsobení čidla"_cp1250,
+                                    DialogStyle,
+                                    0,
+                                    40,
+                                    40,
+                                    290,
+                                    157,
+                                    nullptr,
+                                    0,
+                                    SensorMatchItems.data(),
+                                    static_cast<int>(SensorMatchItems.size())};
+
 }  // namespace
+
+const DialogTemplate& SensorMatchDialogTemplate() {
+  return SensorMatch;
+}
 
 const DialogTemplate& RangeDialogTemplate() {
   return Range;
@@ -135,5 +187,6 @@ void RegisterConsoleResources() {
   RegisterDialogTemplate(RangeDialogTemplateId, &Range);
   RegisterDialogTemplate(TemperatureDialogTemplateId, &Temperature);
   RegisterDialogTemplate(UserLinearizationDialogTemplateId, &UserLinearization);
+  RegisterDialogTemplate(SensorMatchDialogTemplateId, &SensorMatch);
   RegisterIcon(ConsoleIconId, &ConsoleIcon());
 }

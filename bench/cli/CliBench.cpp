@@ -4,7 +4,8 @@
 //    frame that crossed the line (target <= 1.05). Two documents that differ in every setting are
 //    applied in turn, so each run writes everything.
 // 2. read of 8 ports in parallel against one port (target <= 1.2 x the time of one).
-// Usage: bench_cli [--runs N]
+// Usage: bench_cli [--runs N]. Ended by SIGTERM or Ctrl-C, it stops its simulators and removes its
+// folder.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,12 +40,52 @@ const char* ZavixSim = "zavix-sim";
 
 std::string Folder;
 
-// Errors go beside the output, so a child that failed says why.
-pid_t Spawn(std::vector<std::string> args, const std::string& out) {
-  return child_program::Spawn(std::move(args), out, out + ".err");
+// Every child still running, so an ending by signal can stop them.
+std::mutex childrenLock;
+std::vector<pid_t> children;
+
+void Forget(pid_t pid) {
+  std::lock_guard<std::mutex> guard(childrenLock);
+  children.erase(std::remove(children.begin(), children.end(), pid), children.end());
 }
 
-using child_program::Wait;
+// SIGTERM and SIGINT are taken by a thread of their own (blocked everywhere else, children
+// included until they exec), which stops the children and removes the folder outside any
+// signal handler's limits.
+void CleanUpOnSignal() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+  std::thread([ending] {
+    int signal = 0;
+    sigwait(&ending, &signal);
+    std::lock_guard<std::mutex> guard(childrenLock);
+    for (pid_t pid : children) kill(pid, SIGTERM);
+    for (pid_t pid : children) waitpid(pid, nullptr, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder, ignored);
+    std::fprintf(stderr, "bench_cli: ended by signal %d; simulators stopped, %s removed\n",
+                 signal, Folder.c_str());
+    _exit(128 + signal);
+  }).detach();
+}
+
+// Errors go beside the output, so a child that failed says why.
+pid_t Spawn(std::vector<std::string> args, const std::string& out) {
+  std::lock_guard<std::mutex> guard(childrenLock);
+  const pid_t pid = child_program::Spawn(std::move(args), out, out + ".err");
+  if (pid > 0) children.push_back(pid);
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  const int status = child_program::Wait(pid);
+  Forget(pid);
+  return status;
+}
+
 std::string Slurp(const std::string& path) {
   return child_program::ReadWhole(path);
 }
@@ -94,11 +136,26 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   int runs = 6;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(2, std::atoi(argv[i + 1]));
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf(
+          "Usage: bench_cli [--runs N]\n"
+          "zavix against zavix-sim at 9600 bit/s: a full apply (ratio to the wire time) and a\n"
+          "read of 8 ports in parallel against one. --runs N: runs of each (default 6, at\n"
+          "least 2).\n");
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(2, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "bench_cli: unknown argument %s (try --help)\n", argv[i]);
+      return 2;
+    }
+  }
   char pattern[] = "/tmp/zavix-bench-cli-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   Folder = pattern;
+  CleanUpOnSignal();
   std::filesystem::create_directories(Folder + "/runtime");
   std::filesystem::permissions(Folder + "/runtime", std::filesystem::perms::owner_all);
   setenv("XDG_RUNTIME_DIR", (Folder + "/runtime").c_str(), 1);

@@ -1,9 +1,14 @@
 // What opening the port list costs with 64 ports: reading the serial device map, refilling the
 // drop-down list as the main window does each time it opens, and opening it for real (the
-// refill, the popup and its painting); and describing one port with the scan for holders.
+// refill, the popup and its painting); and describing a port that another process holds, with the
+// scan for holders.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -100,10 +105,59 @@ void OpenAndCloseTheList(benchmark::State& state) {
 }
 BENCHMARK(OpenAndCloseTheList)->Unit(benchmark::kMicrosecond);
 
+// A virtual port of the fake system's ports folder on a pseudo-terminal that another process
+// holds open, as a terminal program would: describing it scans every process and finds that one.
+struct HeldPort {
+  int Master = -1;
+  pid_t Holder = -1;
+  ~HeldPort() {
+    if (Holder > 0) {
+      kill(Holder, SIGKILL);
+      waitpid(Holder, nullptr, 0);
+    }
+    if (Master >= 0) close(Master);
+  }
+};
+
+const char* MakeHeldPort(HeldPort& port) {
+  port.Master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (port.Master < 0 || grantpt(port.Master) != 0 || unlockpt(port.Master) != 0) return nullptr;
+  const std::string terminal = ptsname(port.Master);
+  const std::string link = FakeSystem() + "/ports/HELD1";
+  fs::remove(link);
+  fs::create_symlink(terminal, link);
+  int ready[2];
+  if (pipe(ready) != 0) return nullptr;
+  port.Holder = fork();
+  if (port.Holder == 0) {
+    // The far end of the line stays with this benchmark; the child is the program holding it.
+    close(port.Master);
+    int held = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    char byte = held >= 0 ? 1 : 0;
+    (void)!write(ready[1], &byte, 1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char byte = 0;
+  bool opened = read(ready[0], &byte, 1) == 1 && byte == 1;
+  close(ready[0]);
+  return opened ? "HELD1" : nullptr;
+}
+
 // What selecting a port adds before it is opened: sysfs, the device node, and every readable
 // process's open files scanned for another holder.
 void DescribeAPortWithTheHolderScan(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(DescribePort("tty", true));
+  HeldPort port;
+  const char* name = MakeHeldPort(port);
+  if (!name) {
+    state.SkipWithError("no held pseudo-terminal could be made");
+    return;
+  }
+  if (DescribePort(name, true).Holders.empty()) {
+    state.SkipWithError("the scan did not find the process holding the port");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(DescribePort(name, true));
 }
 BENCHMARK(DescribeAPortWithTheHolderScan)->Unit(benchmark::kMicrosecond);
 

@@ -18,18 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/link/BenchSimulator.h"
 #include "link/DeviceLink.h"
 #include "tests/link/EveryCommand.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-#ifdef ZAVIX_SIM_PATH
-const char* DefaultSimulator = ZAVIX_SIM_PATH;
-#else
-const char* DefaultSimulator = "zavix-sim";
-#endif
+using bench_link::DefaultSimulator;
+using bench_link::Simulator;
 
 // Request and reply bytes of one read-all with wiring 2 and a nonzero degree: 20 requests of
 // 4 bytes and their replies (11 + 5 + 7 + 4 + 4 + 43 + 4 + 4 + 4 + 5 + 4 + 4 + 5 + 5 + 4 x 7 +
@@ -38,49 +34,7 @@ constexpr int WireBytes = 241;
 constexpr double WireMilliseconds = WireBytes * 10 * 1000.0 / 9600;
 constexpr int Exchanges = 20;
 
-// The simulator as a child process on a private virtual port.
-struct Simulator {
-  pid_t Pid = -1;
-  std::string Port;
-
-  bool Start(const std::string& program, const std::string& baud,
-             std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {program,    "--name", "BENCH1",       "--baud", baud,
-                                     "--wiring", "2",      "--lin-degree", "5",      "--quiet"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) return false;
-    Pid = fork();
-    if (Pid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      execv(argv[0], argv.data());
-      std::perror("exec zavix-sim");
-      _exit(127);
-    }
-    close(out[1]);
-    if (Pid < 0) return false;
-    // The ready line: "port NAME /dev/pts/N".
-    std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    char name[128] = {};
-    if (std::sscanf(line.c_str(), "port %127s", name) != 1) return false;
-    Port = name;
-    return true;
-  }
-  void Stop() {
-    if (Pid <= 0) return;
-    kill(Pid, SIGTERM);
-    waitpid(Pid, nullptr, 0);
-    Pid = -1;
-  }
-};
+using Clock = std::chrono::steady_clock;
 
 // One read-all in the console's order, as the link sees it; false when any exchange failed.
 bool ReadAll(DeviceLink& link) {
@@ -253,10 +207,26 @@ int main(int argc, char** argv) {
   std::string program = DefaultSimulator;
   int reads = 20;
   int fastReads = 2000;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--sim") == 0) program = argv[i + 1];
-    if (std::strcmp(argv[i], "--reads") == 0) reads = std::max(1, std::atoi(argv[i + 1]));
-    if (std::strcmp(argv[i], "--fast-reads") == 0) fastReads = std::max(1, std::atoi(argv[i + 1]));
+  for (int i = 1; i < argc; ++i) {
+    const bool valued = i + 1 < argc;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf(
+          "Usage: bench_link [--sim PATH] [--reads N] [--fast-reads N]\n"
+          "A full read-all through DeviceLink against zavix-sim: at 9600 bit/s the ratio to the\n"
+          "wire time (--reads runs, default 20), without wire-time emulation the time of one\n"
+          "exchange (--fast-reads runs, default 2000); then the line's misbehaviours.\n");
+      return 0;
+    }
+    if (valued && std::strcmp(argv[i], "--sim") == 0) {
+      program = argv[++i];
+    } else if (valued && std::strcmp(argv[i], "--reads") == 0) {
+      reads = std::max(1, std::atoi(argv[++i]));
+    } else if (valued && std::strcmp(argv[i], "--fast-reads") == 0) {
+      fastReads = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "bench_link: unknown argument %s (try --help)\n", argv[i]);
+      return 2;
+    }
   }
   // A private runtime directory, so the bench's virtual port is its own.
   char runtime[] = "/tmp/zavix-bench-XXXXXX";

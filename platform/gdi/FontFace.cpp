@@ -83,9 +83,32 @@ FontFace* OpenFace(const std::string& file, int pixelSize) {
   return face;
 }
 
+// Where Debian's fonts-dejavu-core puts the dialog font. Opened directly, the font costs no
+// fontconfig start (its configuration, caches and parser: the better part of a megabyte and
+// some milliseconds before the first window); any other family, or this one elsewhere, is asked
+// of fontconfig.
+constexpr const char* kKnownFiles[][2] = {
+    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+};
+
+// The face of the known file for the family, when the file is there and holds that family.
+FontFace* OpenKnownFace(const char* family, int pixelSize) {
+  for (const auto& [name, file] : kKnownFiles) {
+    if (std::string(name) != family) continue;
+    FontFace* face = OpenFace(file, pixelSize);
+    if (face && face->Face->family_name && std::string(face->Face->family_name) == family &&
+        !(face->Face->style_flags & (FT_STYLE_FLAG_BOLD | FT_STYLE_FLAG_ITALIC))) {
+      return face;
+    }
+    FontFaceFree(face);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 FontFace* FontFaceCreate(const char* family, int pixelSize) {
+  if (FontFace* known = OpenKnownFace(family, pixelSize)) return known;
   if (!StartFontconfig()) return nullptr;
   std::string file = MatchFontFile(family);
   if (file.empty()) return nullptr;

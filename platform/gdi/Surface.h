@@ -1,5 +1,6 @@
-// A top-level window's 32-bit software surface, the device contexts that draw onto it, and
-// its PNG form. The same pixels are shown on screen and read back in tests.
+// A 32-bit software surface, the device contexts that draw onto it, and its PNG form. Headless,
+// each top-level window keeps one with its whole picture, which tests read back; where the X
+// server keeps the picture, a surface is a short-lived buffer of what one turn painted.
 //
 // On a high-density screen a surface holds `Scale` device pixels for every unit of the window's
 // coordinates, in both directions: the window manager and the controls keep working in units,

@@ -167,16 +167,28 @@ void AddProcess(std::vector<PortProcess>& list, int pid) {
   list.push_back({pid, ProgramOf(pid)});
 }
 
-// Every other process with the device open: holders of the device itself, and, for a
-// pseudo-terminal slave, the peers that hold its master.
-void ScanOpenFiles(dev_t device, std::vector<PortProcess>& holders, PortProcess* peer) {
-  unsigned major = ::major(device);
-  long ptyIndex =
-      major >= 136 && major <= 143 ? static_cast<long>((major - 136) * 256 + ::minor(device)) : -1;
+// A character device some readable process other than this one has open. For a pseudo-terminal
+// master the fdinfo file tells which terminal it serves; it is read only when asked.
+struct OpenDevice {
+  int Pid = 0;
+  dev_t Device = 0;
+  std::string MasterInfo;  // "/proc/<pid>/fdinfo/<fd>" for a master (ptmx), else empty
+  // The terminal the master serves, read from MasterInfo at the first question (-2: not yet), so
+  // that describing many ports reads each fdinfo file once.
+  mutable long Index = -2;
+  long ServedIndex() const {
+    if (Index == -2) Index = MasterIndex(MasterInfo);
+    return Index;
+  }
+};
+using OpenDevices = std::vector<OpenDevice>;
+
+// One pass over /proc: every open character device of every readable process.
+OpenDevices ScanProcesses() {
+  OpenDevices found;
   const int self = static_cast<int>(getpid());
   DIR* proc = opendir("/proc");
-  if (proc == nullptr) return;
-  std::vector<int> peers;
+  if (proc == nullptr) return found;
   while (dirent* process = readdir(proc)) {
     char* end = nullptr;
     long pid = std::strtol(process->d_name, &end, 10);
@@ -184,28 +196,63 @@ void ScanOpenFiles(dev_t device, std::vector<PortProcess>& holders, PortProcess*
     std::string base = "/proc/" + std::string(process->d_name);
     DIR* fds = opendir((base + "/fd").c_str());
     if (fds == nullptr) continue;  // another user's process: not readable
-    bool holds = false;
-    bool serves = false;
     while (dirent* fd = readdir(fds)) {
       if (fd->d_name[0] == '.') continue;
       struct stat st {};
       if (stat((base + "/fd/" + fd->d_name).c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) continue;
-      if (st.st_rdev == device) {
-        holds = true;
-      } else if (ptyIndex >= 0 && ::major(st.st_rdev) == PtmxMajor &&
-                 ::minor(st.st_rdev) == PtmxMinor &&
-                 MasterIndex(base + "/fdinfo/" + fd->d_name) == ptyIndex) {
-        serves = true;
-      }
+      OpenDevice open{static_cast<int>(pid), st.st_rdev, {}};
+      if (::major(st.st_rdev) == PtmxMajor && ::minor(st.st_rdev) == PtmxMinor)
+        open.MasterInfo = base + "/fdinfo/" + fd->d_name;
+      found.push_back(std::move(open));
     }
     closedir(fds);
-    if (serves) {
-      peers.push_back(static_cast<int>(pid));
-    } else if (holds) {
-      AddProcess(holders, static_cast<int>(pid));
-    }
   }
   closedir(proc);
+  return found;
+}
+
+// The pass that the lookups of a HolderScanScope share, taken at the first lookup within it.
+struct ScopeScan {
+  int Depth = 0;
+  bool Taken = false;
+  OpenDevices Devices;
+};
+thread_local ScopeScan scopeScan;
+
+// The open devices to look through: the scope's pass when one is open, else a pass of its own.
+const OpenDevices& CurrentOpenDevices(OpenDevices& own) {
+  if (scopeScan.Depth == 0) {
+    own = ScanProcesses();
+    return own;
+  }
+  if (!scopeScan.Taken) {
+    scopeScan.Devices = ScanProcesses();
+    scopeScan.Taken = true;
+  }
+  return scopeScan.Devices;
+}
+
+// Every other process with the device open: holders of the device itself, and, for a
+// pseudo-terminal slave, the peers that hold its master.
+void ScanOpenFiles(dev_t device, std::vector<PortProcess>& holders, PortProcess* peer) {
+  unsigned major = ::major(device);
+  long ptyIndex =
+      major >= 136 && major <= 143 ? static_cast<long>((major - 136) * 256 + ::minor(device)) : -1;
+  OpenDevices own;
+  const OpenDevices& devices = CurrentOpenDevices(own);
+  std::vector<int> peers, holding;
+  for (const OpenDevice& open : devices) {
+    if (open.Device == device) {
+      holding.push_back(open.Pid);
+    } else if (ptyIndex >= 0 && !open.MasterInfo.empty() && open.ServedIndex() == ptyIndex) {
+      peers.push_back(open.Pid);
+    }
+  }
+  // A process that serves the terminal's master is its peer even where it holds the terminal
+  // itself too.
+  for (int pid : holding) {
+    if (std::find(peers.begin(), peers.end(), pid) == peers.end()) AddProcess(holders, pid);
+  }
   if (peer != nullptr && !peers.empty()) {
     std::sort(peers.begin(), peers.end());
     *peer = {peers.front(), ProgramOf(peers.front())};
@@ -274,6 +321,17 @@ PortFacts DescribePort(std::string_view name, bool lookForHolders) {
     ScanLockFiles(facts.Device, facts.Holders);
   }
   return facts;
+}
+
+HolderScanScope::HolderScanScope() {
+  ++scopeScan.Depth;
+}
+
+HolderScanScope::~HolderScanScope() {
+  if (--scopeScan.Depth == 0) {
+    scopeScan.Taken = false;
+    scopeScan.Devices = {};
+  }
 }
 
 DWORD ErrorOfOpenErrno(int error) {

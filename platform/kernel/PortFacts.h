@@ -54,12 +54,24 @@ struct PortFacts {
 };
 
 // Facts about the port of that name, as CreateFileA would resolve it. lookForHolders scans the
-// open files of every readable process, which costs a few milliseconds on a busy machine.
+// open files of every readable process (tens of microseconds a process), or uses the pass of the
+// HolderScanScope that is open.
 PortFacts DescribePort(std::string_view name, bool lookForHolders);
 
 // Other processes that hold the terminal device at devicePath (its real path), or that own a
 // live lock file for it; the calling process is never among them.
 std::vector<PortProcess> FindPortHolders(const std::string& devicePath);
+
+// While one lives, the holder lookups of this thread (DescribePort, FindPortHolders, and so
+// CreateFileA) share one pass over /proc, taken at the first of them: a connect that describes
+// the port and then opens it, or a listing of every port, looks at every process once.
+class HolderScanScope {
+ public:
+  HolderScanScope();
+  ~HolderScanScope();
+  HolderScanScope(const HolderScanScope&) = delete;
+  HolderScanScope& operator=(const HolderScanScope&) = delete;
+};
 
 // The folder of UUCP lock files ("/run/lock"); tests point it elsewhere, an empty text restores it.
 void SetLockDirectory(std::string directory);

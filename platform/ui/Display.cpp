@@ -15,6 +15,10 @@ void DisplayBackend::TopLevelMovedOrResized(HWND) {}
 void DisplayBackend::TitleChanged(HWND) {}
 void DisplayBackend::IconChanged(HWND) {}
 void DisplayBackend::Present(HWND, const RECT&) {}
+void DisplayBackend::PresentPending() {}
+bool DisplayBackend::KeepsSurfaces() {
+  return true;
+}
 void DisplayBackend::FocusTopLevel(HWND) {}
 int DisplayBackend::ConnectionFd() {
   return -1;

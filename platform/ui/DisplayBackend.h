@@ -23,14 +23,24 @@ class DisplayBackend {
   virtual void TopLevelMovedOrResized(HWND topLevel);
   virtual void TitleChanged(HWND topLevel);
   virtual void IconChanged(HWND topLevel);
-  // The pixels of `dirty` (client coordinates of the top-level) changed on its surface.
+  // The pixels of `dirty` (client coordinates of the top-level) changed on its surface. A backend
+  // may gather these and show them all at once in PresentPending.
   virtual void Present(HWND topLevel, const RECT& dirty);
+  // Shows every change gathered since the last call, in one go: the message loop calls it when
+  // it is about to wait, so a turn that repaints several windows reaches the screen once.
+  virtual void PresentPending();
   // The window manager activated this top-level; the backend gives it the keyboard focus.
   virtual void FocusTopLevel(HWND topLevel);
   // The connection to the display server that WaitMessage polls; -1 when there is none.
   virtual int ConnectionFd();
   // Reads what is pending on the connection and injects it; never blocks.
   virtual void ProcessEvents();
+  // Whether each top-level keeps a surface with its whole picture for its life (the headless
+  // backend: tests read the pixels back). A backend that answers false keeps the picture on the
+  // display server: a turn paints only what changed, into buffers the size of that
+  // (PaintedPixels), shown in PresentPending and then freed; what the server lost (exposed
+  // areas) it asks to be painted again.
+  virtual bool KeepsSurfaces();
   // Device pixels per unit on this display (see DisplayScale.h): the surfaces of top-level
   // windows are made that many times larger in each direction, and so are their windows on
   // the display server. Fixed for the backend's life.
@@ -57,6 +67,11 @@ void StartHeadless(int scale = 1);
 Surface* WindowSurface(HWND topLevel);
 // Delivers every pending WM_PAINT now, so that surfaces are current.
 void PaintAll();
+// Under a backend that keeps no surfaces: the pixels this turn painted on the top-level, in a
+// buffer whose device pixel (0, 0) is the top-level's client pixel `origin`; null when the turn
+// painted nothing there. Valid until ReleasePaintedPixels.
+const Surface* PaintedPixels(HWND topLevel, POINT* origin);
+void ReleasePaintedPixels();
 // Top-level windows (including popups), oldest first.
 std::vector<HWND> TopLevelWindows();
 // Paints what is pending, then writes the top-level's surface as PNG.

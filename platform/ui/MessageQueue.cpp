@@ -255,6 +255,10 @@ LRESULT DispatchMessageA(const MSG* message) {
 
 BOOL WaitMessage() {
   for (;;) {
+    // Nothing is left to handle or paint: what this turn drew goes to the screen in one go,
+    // before the events are read, since sending may take events in that the socket then no
+    // longer shows to poll.
+    if (Backend()) Backend()->PresentPending();
     ProcessBackendEvents();
     if (AnythingRetrievable()) return TRUE;
     if (IdleHook()) {

@@ -30,6 +30,116 @@ RECT ChildClientInParent(const WindowRecord& child) {
   return c;
 }
 
+// Under a backend that keeps no surfaces, what one turn paints on a top-level: a buffer that
+// covers the part of the top-level's client area (in units) being painted, freed once shown.
+struct TurnBuffer {
+  RECT Area{};
+  Surface Pixels;
+};
+
+std::map<HWND, TurnBuffer>& TurnBuffers() {
+  static std::map<HWND, TurnBuffer> buffers;
+  return buffers;
+}
+
+bool KeepSurfaces() {
+  return !Backend() || Backend()->KeepsSurfaces();
+}
+
+void Include(RECT& area, const RECT& more) {
+  if (IsRectEmpty(&more)) return;
+  if (IsRectEmpty(&area)) {
+    area = more;
+  } else {
+    UnionRect(&area, &area, &more);
+  }
+}
+
+// What the window and everything inside it wait to have painted, in the top-level's client
+// units: a turn buffer made this large at the first paint seldom has to grow.
+void IncludeWaitingArea(HWND window, RECT& area) {
+  WindowRecord* record = FindWindowRecord(window);
+  if (!record) return;
+  if (!IsRectEmpty(&record->Update)) {
+    RECT update = record->Update;
+    POINT origin = ClientOriginOnSurface(window);
+    OffsetRect(&update, origin.x, origin.y);
+    Include(area, Intersect(update, VisibleClientOnSurface(window)));
+  }
+  if (record->NonClientDirty && HasEdges(*record)) Include(area, VisibleWindowOnSurface(window));
+  std::vector<HWND> children = record->Children;
+  for (HWND child : children) IncludeWaitingArea(child, area);
+}
+
+// Where a paint of `clip` (the top-level's client units) draws, and where that surface's unit
+// (0, 0) lies on the top-level's client area.
+struct PaintTarget {
+  Surface* Pixels = nullptr;
+  POINT Offset{};
+};
+
+// A surface of one pixel at the window's scale, for contexts that must draw nothing.
+Surface& NothingSurface(const WindowRecord& top) {
+  static Surface nothing;
+  if (nothing.Width == 0) nothing.Resize(1, 1);
+  nothing.Scale = top.TopSurface ? std::max(top.TopSurface->Scale, 1) : 1;
+  return nothing;
+}
+
+PaintTarget TargetFor(WindowRecord& top, const RECT& clip) {
+  if (KeepSurfaces() || !top.TopSurface) return {top.TopSurface.get(), {}};
+  if (IsRectEmpty(&clip)) return {&NothingSurface(top), {}};
+  TurnBuffer& buffer = TurnBuffers()[top.Handle];
+  RECT wanted = buffer.Area;
+  if (IsRectEmpty(&wanted)) IncludeWaitingArea(top.Handle, wanted);
+  Include(wanted, clip);
+  wanted = Intersect(wanted, ClientRectOf(top));
+  if (wanted.left != buffer.Area.left || wanted.top != buffer.Area.top ||
+      wanted.right != buffer.Area.right || wanted.bottom != buffer.Area.bottom) {
+    // Grown: what this turn painted so far moves into the larger buffer.
+    const int scale = std::max(top.TopSurface->Scale, 1);
+    Surface grown;
+    grown.Scale = scale;
+    grown.Resize((wanted.right - wanted.left) * scale, (wanted.bottom - wanted.top) * scale,
+                 0x00C0C0C0);
+    // Only the part of the old area that lies in the new one (a window made smaller in the
+    // middle of a turn leaves some out).
+    const Surface& old = buffer.Pixels;
+    const RECT kept = Intersect(buffer.Area, wanted);
+    if (!IsRectEmpty(&kept) && old.Scale == scale) {
+      const int width = (kept.right - kept.left) * scale;
+      for (int y = kept.top * scale; y < kept.bottom * scale; ++y) {
+        const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(y - buffer.Area.top * scale) *
+                                        old.Width + (kept.left - buffer.Area.left) * scale;
+        const std::ptrdiff_t to = static_cast<std::ptrdiff_t>(y - wanted.top * scale) *
+                                      grown.Width + (kept.left - wanted.left) * scale;
+        std::copy_n(old.Pixels.begin() + from, width, grown.Pixels.begin() + to);
+      }
+    }
+    buffer.Pixels = std::move(grown);
+    buffer.Area = wanted;
+  }
+  return {&buffer.Pixels, {buffer.Area.left, buffer.Area.top}};
+}
+
+Surface& ScreenSurface();
+
+// A context on the target for a paint: `origin` and `clip` in the top-level's client units.
+HDC ContextOn(WindowRecord* top, POINT origin, const RECT& clip) {
+  if (!top) return CreateSurfaceDC(&ScreenSurface(), origin, clip);
+  PaintTarget target = TargetFor(*top, clip);
+  RECT local = clip;
+  OffsetRect(&local, -target.Offset.x, -target.Offset.y);
+  return CreateSurfaceDC(target.Pixels,
+                         POINT{origin.x - target.Offset.x, origin.y - target.Offset.y}, local);
+}
+
+// A context that measures with the window's scale and draws nothing: outside a paint there are
+// no pixels to draw on where the display server keeps the picture.
+HDC MeasuringContext(const WindowRecord& top) {
+  return CreateSurfaceDC(&NothingSurface(top), POINT{}, RECT{});
+}
+
 // Marks `rect` (client coordinates) of the window invalid, and the children lying under it,
 // since the parent is painted first and its paint covers them.
 void InvalidateTree(HWND window, RECT rect, bool erase) {
@@ -116,7 +226,7 @@ void PaintNonClient(HWND window) {
   if (IsRectEmpty(&clip)) return;
   POINT parentOrigin = ClientOriginOnSurface(record->Parent);
   POINT origin{parentOrigin.x + record->Rect.left, parentOrigin.y + record->Rect.top};
-  HDC dc = CreateSurfaceDC(topRecord->TopSurface.get(), origin, clip);
+  HDC dc = ContextOn(topRecord, origin, clip);
   RECT r{0, 0, record->Rect.right - record->Rect.left, record->Rect.bottom - record->Rect.top};
   if (record->Style & WS_BORDER) {
     FrameRect(dc, &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -143,6 +253,7 @@ HWND FindInvalid(HWND window, HWND filter, bool inFilter) {
   }
   return nullptr;
 }
+
 
 }  // namespace
 
@@ -197,13 +308,38 @@ void ResizeTopSurface(WindowRecord& record) {
   RECT client = ClientRectOf(record);
   const int scale = DisplayScale();
   Surface& surface = *record.TopSurface;
+  // Where the display server keeps the picture the surface only tells the size; its pixels are
+  // the turn buffers'.
+  const bool keep = KeepSurfaces();
+  const std::size_t pixels = keep ? static_cast<std::size_t>(client.right) * scale *
+                                        static_cast<std::size_t>(client.bottom) * scale
+                                  : 0;
   if (surface.Scale == scale && surface.Width == client.right * scale &&
-      surface.Height == client.bottom * scale) {
+      surface.Height == client.bottom * scale && surface.Pixels.size() == pixels) {
     return;
   }
   surface.Scale = scale;
-  surface.Resize(client.right * scale, client.bottom * scale, 0x00C0C0C0);
+  if (keep) {
+    surface.Resize(client.right * scale, client.bottom * scale, 0x00C0C0C0);
+  } else {
+    surface.Width = std::max(client.right * scale, 0);
+    surface.Height = std::max(client.bottom * scale, 0);
+    std::vector<std::uint32_t>().swap(surface.Pixels);
+  }
   InvalidateTree(record.Handle, client, true);
+}
+
+const Surface* PaintedPixels(HWND topLevel, POINT* origin) {
+  auto found = TurnBuffers().find(topLevel);
+  WindowRecord* record = FindWindowRecord(topLevel);
+  if (found == TurnBuffers().end() || !record || IsRectEmpty(&found->second.Area)) return nullptr;
+  const int scale = std::max(found->second.Pixels.Scale, 1);
+  if (origin) *origin = POINT{found->second.Area.left * scale, found->second.Area.top * scale};
+  return &found->second.Pixels;
+}
+
+void ReleasePaintedPixels() {
+  TurnBuffers().clear();
 }
 
 void PresentTopLevel(HWND topLevel, const RECT& surfaceRect) {
@@ -229,7 +365,7 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
   RECT onSurface = update;
   OffsetRect(&onSurface, origin.x, origin.y);
   RECT clip = Intersect(onSurface, VisibleClientOnSurface(window));
-  HDC dc = CreateSurfaceDC(top ? top->TopSurface.get() : &ScreenSurface(), origin, clip);
+  HDC dc = ContextOn(top, origin, clip);
   OpenContexts()[dc] = OpenContext{top ? top->Handle : nullptr, clip};
   *paint = PAINTSTRUCT{};
   paint->hdc = dc;
@@ -263,6 +399,11 @@ HDC GetDC(HWND window) {
   WindowRecord* record = FindWindowRecord(window);
   if (!record) return nullptr;
   WindowRecord* top = FindWindowRecord(TopLevelOf(window));
+  if (!KeepSurfaces()) {
+    HDC dc = MeasuringContext(*top);
+    OpenContexts()[dc] = OpenContext{};
+    return dc;
+  }
   RECT clip = VisibleClientOnSurface(window);
   HDC dc = CreateSurfaceDC(top->TopSurface.get(), ClientOriginOnSurface(window), clip);
   OpenContexts()[dc] = OpenContext{top->Handle, clip};
@@ -299,5 +440,7 @@ BOOL UpdateWindow(HWND window) {
     SendMessageA(next, WM_PAINT, 0, 0);
     ValidateAfterPaint(next);
   }
+  // Asked for now, so shown now, not when the loop next waits.
+  if (Backend()) Backend()->PresentPending();
   return TRUE;
 }

@@ -53,7 +53,8 @@ struct WindowRecord {
   bool Erase = false;
   bool NonClientDirty = false;
   bool InPaint = false;                 // BeginPaint ran during the present WM_PAINT
-  std::unique_ptr<Surface> TopSurface;  // top-level windows only, client-sized
+  // Top-level windows only, client-sized; without pixels where the backend keeps no surfaces.
+  std::unique_ptr<Surface> TopSurface;
 
   bool IsChild() const { return (Style & WS_CHILD) != 0; }
 };

@@ -5,6 +5,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,12 +15,12 @@
 
 #include "platform/Resources.h"
 #include "platform/Windows.h"
-#include "text/CodePage1250.h"
 #include "platform/gdi/Surface.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DisplayScale.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11Resources.h"
+#include "text/CodePage1250.h"
 
 using codepage::Cp1250FromUnicode;
 using codepage::Utf8FromCp1250;
@@ -122,8 +123,14 @@ X11Backend::X11Backend(Display* display)
 
   clipboard_ = std::make_unique<X11Clipboard>(display_, utility_);
   ClipboardHooks hooks;
-  hooks.Get = [this] { return clipboard_->Get(); };
-  hooks.Set = [this](const std::string& text) { clipboard_->Set(text, lastEventTime_); };
+  hooks.Get = [this] {
+    mayHoldEvents_ = true;
+    return clipboard_->Get();
+  };
+  hooks.Set = [this](const std::string& text) {
+    mayHoldEvents_ = true;
+    clipboard_->Set(text, lastEventTime_);
+  };
   SetClipboardHooks(std::move(hooks));
 }
 
@@ -150,6 +157,7 @@ X11Backend::TopWindow* X11Backend::Find(Window id) {
 }
 
 void X11Backend::TopLevelCreated(HWND topLevel) {
+  mayHoldEvents_ = true;
   if (Find(topLevel)) return;
   TopWindow top;
   top.Handle = topLevel;
@@ -219,6 +227,8 @@ void X11Backend::SetSizeHints(const TopWindow& top) {
 }
 
 void X11Backend::TopLevelDestroyed(HWND topLevel) {
+  mayHoldEvents_ = true;
+  pending_.erase(topLevel);
   TopWindow* top = Find(topLevel);
   if (!top) return;
   if (grabbing_ == top->Id) {
@@ -232,6 +242,7 @@ void X11Backend::TopLevelDestroyed(HWND topLevel) {
 }
 
 void X11Backend::TopLevelShown(HWND topLevel, bool visible) {
+  mayHoldEvents_ = true;
   TopWindow* top = Find(topLevel);
   if (!top || top->Mapped == visible) return;
   top->Mapped = visible;
@@ -260,6 +271,7 @@ void X11Backend::TopLevelShown(HWND topLevel, bool visible) {
 }
 
 void X11Backend::TopLevelMovedOrResized(HWND topLevel) {
+  mayHoldEvents_ = true;
   TopWindow* top = Find(topLevel);
   if (!top) return;
   RECT client;
@@ -282,6 +294,7 @@ void X11Backend::TopLevelMovedOrResized(HWND topLevel) {
 }
 
 void X11Backend::TitleChanged(HWND topLevel) {
+  mayHoldEvents_ = true;
   TopWindow* top = Find(topLevel);
   if (!top || top->Popup) return;
   std::string utf8 = Utf8FromCp1250(TitleOf(topLevel));
@@ -299,6 +312,7 @@ void X11Backend::TitleChanged(HWND topLevel) {
 }
 
 void X11Backend::IconChanged(HWND topLevel) {
+  mayHoldEvents_ = true;
   TopWindow* top = Find(topLevel);
   if (!top || top->Popup) return;
   // The class icon: icon 1 for the main window.
@@ -319,31 +333,63 @@ void X11Backend::IconChanged(HWND topLevel) {
   XFlush(display_);
 }
 
+bool X11Backend::KeepsSurfaces() {
+  return false;
+}
+
 void X11Backend::Present(HWND topLevel, const RECT& dirty) {
   TopWindow* top = Find(topLevel);
   if (!top || !top->Mapped) return;
-  PutPixels(*top, RECT{dirty.left * scale_, dirty.top * scale_, dirty.right * scale_,
-                       dirty.bottom * scale_});
-  XFlush(display_);
+  RECT area{dirty.left * scale_, dirty.top * scale_, dirty.right * scale_, dirty.bottom * scale_};
+  // Only what was painted may be sent: the turn buffer holds nothing to show between two parts,
+  // so parts are kept as they are, a part inside another dropped.
+  std::vector<RECT>& parts = pending_[topLevel];
+  auto inside = [](const RECT& a, const RECT& b) {
+    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+  };
+  for (const RECT& part : parts) {
+    if (inside(area, part)) return;
+  }
+  parts.erase(std::remove_if(parts.begin(), parts.end(),
+                             [&](const RECT& part) { return inside(part, area); }),
+              parts.end());
+  parts.push_back(area);
 }
 
-void X11Backend::PutPixels(TopWindow& top, RECT area) {
-  Surface* surface = WindowSurface(top.Handle);
-  if (!surface || surface->Width <= 0 || surface->Height <= 0) return;
-  RECT bounds{0, 0, std::min(surface->Width, top.Width), std::min(surface->Height, top.Height)};
+void X11Backend::PresentPending() {
+  if (!pending_.empty()) {
+    mayHoldEvents_ = true;
+    for (auto& [handle, parts] : pending_) {
+      TopWindow* top = Find(handle);
+      POINT origin{};
+      const Surface* pixels = PaintedPixels(handle, &origin);
+      if (!top || !top->Mapped || !pixels) continue;
+      for (const RECT& part : parts) PutPixels(*top, *pixels, origin, part);
+    }
+    pending_.clear();
+    XFlush(display_);
+  }
+  ReleasePaintedPixels();
+}
+
+void X11Backend::PutPixels(TopWindow& top, const Surface& pixels, POINT origin, RECT area) {
+  if (pixels.Width <= 0 || pixels.Height <= 0) return;
+  RECT bounds{origin.x, origin.y, std::min(origin.x + pixels.Width, top.Width),
+              std::min(origin.y + pixels.Height, top.Height)};
   if (!IntersectRect(&area, &area, &bounds)) return;
   int width = area.right - area.left, height = area.bottom - area.top;
+  const int fromX = area.left - origin.x, fromY = area.top - origin.y;
   Visual* visual = DefaultVisual(display_, screen_);
   unsigned depth = static_cast<unsigned>(DefaultDepth(display_, screen_));
   if (directPixels_) {
     XImage* image = XCreateImage(display_, visual, depth, ZPixmap, 0,
-                                 reinterpret_cast<char*>(surface->Pixels.data()),
-                                 static_cast<unsigned>(surface->Width),
-                                 static_cast<unsigned>(surface->Height), 32, surface->Width * 4);
+                                 reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels.Pixels.data())),
+                                 static_cast<unsigned>(pixels.Width),
+                                 static_cast<unsigned>(pixels.Height), 32, pixels.Width * 4);
     if (!image) return;
-    XPutImage(display_, top.Id, gc_, image, area.left, area.top, area.left, area.top,
+    XPutImage(display_, top.Id, gc_, image, fromX, fromY, area.left, area.top,
               static_cast<unsigned>(width), static_cast<unsigned>(height));
-    image->data = nullptr;  // the surface keeps its pixels
+    image->data = nullptr;  // the buffer keeps its pixels
     XDestroyImage(image);
     return;
   }
@@ -354,7 +400,7 @@ void X11Backend::PutPixels(TopWindow& top, RECT area) {
   image->data = data.data();
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      std::uint32_t p = surface->At(area.left + x, area.top + y);
+      std::uint32_t p = pixels.At(fromX + x, fromY + y);
       unsigned long pixel = Channel((p >> 16) & 0xFF, visual->red_mask) |
                             Channel((p >> 8) & 0xFF, visual->green_mask) |
                             Channel(p & 0xFF, visual->blue_mask);
@@ -368,6 +414,7 @@ void X11Backend::PutPixels(TopWindow& top, RECT area) {
 }
 
 void X11Backend::FocusTopLevel(HWND topLevel) {
+  mayHoldEvents_ = true;
   TopWindow* top = Find(topLevel);
   if (!top || top->Popup) return;
   for (auto& [handle, other] : windows_) other.WantsFocus = false;
@@ -387,13 +434,26 @@ int X11Backend::ConnectionFd() {
   return ConnectionNumber(display_);
 }
 
+bool X11Backend::MayHaveEvents() {
+  if (mayHoldEvents_ || XEventsQueued(display_, QueuedAlready) > 0) return true;
+  pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+  return poll(&connection, 1, 0) > 0;
+}
+
 void X11Backend::ProcessEvents() {
+  // Every turn of the message loop comes here. The socket is read only when it has something, or
+  // when this program has talked to the server since the last read: writing a request, the
+  // library may take in events the socket then no longer shows. So a turn of the loop with no
+  // event and nothing sent costs no read.
+  if (!MayHaveEvents()) return;
+  // XPending sends what waits in the output buffer before it reads, so the requests the handlers
+  // make go out with the last call, and what that brings in is seen by it too.
   while (XPending(display_) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
     HandleEvent(event);
   }
-  XFlush(display_);
+  mayHoldEvents_ = false;
 }
 
 void X11Backend::HandleEvent(XEvent& event) {
@@ -401,8 +461,11 @@ void X11Backend::HandleEvent(XEvent& event) {
     case Expose: {
       TopWindow* top = Find(event.xexpose.window);
       if (top) {
+        // The server keeps no copy of what it lost: that part is painted again.
         const XExposeEvent& e = event.xexpose;
-        PutPixels(*top, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+        RECT lost{e.x / scale_, e.y / scale_, (e.x + e.width + scale_ - 1) / scale_,
+                  (e.y + e.height + scale_ - 1) / scale_};
+        InvalidateRect(top->Handle, &lost, TRUE);
       }
       break;
     }

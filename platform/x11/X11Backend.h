@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/ui/DisplayBackend.h"
 #include "platform/x11/X11Clipboard.h"
@@ -27,6 +28,8 @@ class X11Backend : public DisplayBackend {
   void TitleChanged(HWND topLevel) override;
   void IconChanged(HWND topLevel) override;
   void Present(HWND topLevel, const RECT& dirty) override;
+  void PresentPending() override;
+  bool KeepsSurfaces() override;
   void FocusTopLevel(HWND topLevel) override;
   int ConnectionFd() override;
   void ProcessEvents() override;
@@ -50,7 +53,10 @@ class X11Backend : public DisplayBackend {
   TopWindow* Find(HWND topLevel);
   TopWindow* Find(Window id);
   void SetSizeHints(const TopWindow& top);
-  void PutPixels(TopWindow& top, RECT area);
+  // Puts `area` (device pixels of the top-level's client area) from a buffer whose pixel (0, 0)
+  // lies at `origin` there.
+  void PutPixels(TopWindow& top, const Surface& pixels, POINT origin, RECT area);
+  bool MayHaveEvents();
   void HandleEvent(XEvent& event);
   void OnKey(XKeyEvent& key, bool down);
   void OnButton(const XButtonEvent& button, bool down);
@@ -69,11 +75,14 @@ class X11Backend : public DisplayBackend {
   Atom wmProtocols_, wmDeleteWindow_, netWmName_, netWmIcon_, utf8String_, netWmPid_,
       netWmWindowType_, netWmWindowTypeDialog_, netWmWindowTypeNormal_;
   Time lastEventTime_ = CurrentTime;
+  bool mayHoldEvents_ = true;  // requests went out since the last read: the library may hold events
   Window focused_ = 0;   // the X window that has the keyboard focus, as the server said
   Window grabbing_ = 0;  // the popup that holds the pointer grab
   unsigned long pendingDeadKey_ = 0;  // an accent key waiting for its letter
   std::unique_ptr<X11Clipboard> clipboard_;
   std::unordered_map<HWND, TopWindow> windows_;
+  // Changed parts of each top-level's surface (device pixels) not yet put on the server.
+  std::unordered_map<HWND, std::vector<RECT>> pending_;
 };
 
 }  // namespace platform

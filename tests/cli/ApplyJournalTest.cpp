@@ -83,7 +83,11 @@ TEST_P(ApplyRefusal, EndsWithStatusSixAndKeepsTheAsFound) {
   const std::vector<std::string> files = JournalFiles();
   ASSERT_FALSE(files.empty());
   EXPECT_EQ(files[0].rfind("ZAVIX-99/", 0), 0u) << files[0];
-  EXPECT_NE(files[0].find(".found.json"), std::string::npos);
+  EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                          [](const std::string& f) {
+                            return f.find(".found.json") != std::string::npos;
+                          }),
+            1);
 }
 
 // CLIB's read takes 1 + 23 requests (identify, the read-all, the range pairs); apply reads the
@@ -125,26 +129,35 @@ TEST_F(ApplyTest, RevertRestoresTheAsFoundExactlyAndTheJournalKeepsEveryEntry) {
   ASSERT_EQ(Zavix({"apply", "CLIB", Path("a.json"), "--any-unit"}).Status, 0);
   EXPECT_EQ(Zavix({"diff", Path("b.json"), "CLIB"}).Status, 1);
   std::vector<std::string> files = JournalFiles();
-  ASSERT_EQ(files.size(), 2u);  // as found, as left
+  ASSERT_EQ(files.size(), 3u);  // the record, as found, as left
 
   RunResult r = Zavix({"revert", "CLIB"});
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(Zavix({"diff", Path("b.json"), "CLIB"}).Status, 0);
-  // The revert is an apply of its own: two more files, the first two untouched.
-  const std::string firstFound = ReadFile(Folder + "/state/zavix/journal/" + files[0]);
+  // The revert is an apply of its own: three more files, the first three untouched.
+  std::vector<std::string> first;
+  for (int i = 0; i < 3; ++i) first.push_back(ReadFile(Folder + "/state/zavix/journal/" + files[i]));
+  const std::vector<std::string> before = files;
   files = JournalFiles();
-  ASSERT_EQ(files.size(), 4u);
-  EXPECT_EQ(ReadFile(Folder + "/state/zavix/journal/" + files[0]), firstFound);
+  ASSERT_EQ(files.size(), 6u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(files[i], before[i]);
+    EXPECT_EQ(ReadFile(Folder + "/state/zavix/journal/" + files[i]), first[i]);
+  }
 
   r = Zavix({"journal", "99"});
   EXPECT_EQ(r.Status, 0);
-  EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 2) << r.Out;
-  EXPECT_NE(r.Out.find("ZAVIX-99"), std::string::npos);
+  std::size_t entries = 0;
+  for (std::size_t at = r.Out.find("ZAVIX-99  "); at != std::string::npos;
+       at = r.Out.find("ZAVIX-99  ", at + 1))
+    ++entries;
+  EXPECT_EQ(entries, 2u) << r.Out;
   EXPECT_TRUE(Zavix({"journal", "12345"}).Out.empty());
 
   // --to names an entry; a name that is no journal time is refused before any path is made.
   const std::string stamp =
-      files[0].substr(files[0].find('/') + 1, files[0].find(".found") - files[0].find('/') - 1);
+      files[0].substr(files[0].find('/') + 1, files[0].find('.', files[0].find('/') + 20) -
+                                                  files[0].find('/') - 1);
   ASSERT_EQ(Zavix({"apply", "CLIB", Path("a.json"), "--any-unit"}).Status, 0);
   EXPECT_EQ(Zavix({"revert", "CLIB", "--to", stamp}).Status, 0);
   EXPECT_EQ(Zavix({"diff", Path("b.json"), "CLIB"}).Status, 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,10 @@ inline pid_t Spawn(std::vector<std::string> args, const std::string& out, const 
   argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
+    // The program starts with no signal blocked, whatever its starter blocks for itself.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(o, STDOUT_FILENO);

@@ -123,6 +123,72 @@ std::string CliFixture::DevicePath(const std::string& name) const {
   return at == std::string::npos ? std::string() : line.substr(at, line.find('\n', at) - at);
 }
 
+bool CliFixture::AllAnswered(const std::string& name) const {
+  std::istringstream log(ReadFile(Path(name + ".log")));
+  std::string line;
+  long pending = 0;
+  while (std::getline(log, line)) {
+    std::istringstream in(line);
+    std::string time, direction;
+    in >> time >> direction;
+    if (direction == "RX") ++pending;
+    if (direction == "TX") --pending;
+  }
+  return pending <= 0;
+}
+
+bool CliFixture::ZavixKilledAfterWrites(std::vector<std::string> args, const std::string& name,
+                                        std::size_t writes) {
+  args.insert(args.begin(), Program("zavix"));
+  const pid_t pid = Spawn(args, Path("zavix.out"), Path("zavix.err"));
+  for (int i = 0; i < 20000; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return false;
+    if (Writes(name).size() >= writes) {
+      kill(pid, SIGKILL);
+      Wait(pid);
+      // The reply to the request it was waiting for still goes out; a program that opens the
+      // port before that would take it for the answer to its own first request.
+      for (int j = 0; j < 5000 && !AllAnswered(name); ++j)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  kill(pid, SIGKILL);
+  Wait(pid);
+  return false;
+}
+
+RunResult CliFixture::ZavixWhileWriting(std::vector<std::string> args, const std::string& name,
+                                        std::size_t writes,
+                                        const std::function<void()>& meanwhile) {
+  args.insert(args.begin(), Program("zavix"));
+  const pid_t pid = Spawn(args, Path("zavix.out"), Path("zavix.err"));
+  bool called = false;
+  RunResult r;
+  for (int i = 0; i < 20000; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (!called && Writes(name).size() >= writes) {
+      meanwhile();
+      called = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (r.Status < 0) {
+    kill(pid, SIGKILL);
+    Wait(pid);
+  }
+  EXPECT_TRUE(called) << "zavix ended before " << writes << " writes";
+  r.Out = ReadFile(Path("zavix.out"));
+  r.Err = ReadFile(Path("zavix.err"));
+  return r;
+}
+
 RunResult CliFixture::ZavixUntilLines(std::vector<std::string> args, int lines) {
   args.insert(args.begin(), Program("zavix"));
   const pid_t pid = Spawn(args, Path("zavix.out"), Path("zavix.err"));

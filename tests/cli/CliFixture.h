@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,16 @@ class CliFixture : public ::testing::Test {
   pid_t ZavixInBackground(std::vector<std::string> args, const std::string& out);
   // The simulator's device path ("/dev/pts/7"), from its ready line.
   std::string DevicePath(const std::string& name) const;
+  // Runs zavix and kills it (SIGKILL) as soon as the simulator `name` logged `writes` write
+  // requests; false when zavix ended before that.
+  bool ZavixKilledAfterWrites(std::vector<std::string> args, const std::string& name,
+                              std::size_t writes);
+  // Runs zavix, calls `meanwhile` once the simulator `name` logged `writes` write requests, and
+  // waits for zavix to end.
+  RunResult ZavixWhileWriting(std::vector<std::string> args, const std::string& name,
+                              std::size_t writes, const std::function<void()>& meanwhile);
+  // True when the simulator's log shows a reply for every request.
+  bool AllAnswered(const std::string& name) const;
   // Runs zavix and sends it SIGINT once its standard output holds `lines` lines.
   RunResult ZavixUntilLines(std::vector<std::string> args, int lines);
   std::vector<LoggedRequest> Requests(const std::string& name) const;

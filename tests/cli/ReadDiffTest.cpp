@@ -3,6 +3,7 @@
 // ports at once, and diff's verdicts.
 #include "tests/cli/CliFixture.h"
 
+#include <bit>
 #include <filesystem>
 
 namespace {
@@ -28,23 +29,29 @@ TEST_F(ReadTest, ReadsInTheConsolesOrderAndWritesEverySettingBitForBit) {
   EXPECT_EQ(Codes("CLIA"), ReadAllWithRanges);
   const auto doc = Json(ReadFile(Path("a.json")));
   ASSERT_FALSE(doc.is_discarded());
-  EXPECT_EQ(doc["schema"], 1);
+  EXPECT_EQ(doc["schema"], 2);
   EXPECT_EQ(doc["identity"]["family"], "ZAVIX");
   EXPECT_EQ(doc["identity"]["firmware"], "1.02");
   EXPECT_EQ(doc["identity"]["serial_number"], 777);
-  EXPECT_EQ(doc["fitting"]["input_wiring"]["name"],
-            "2x 400 Ohm\u016F");  // UTF-8 of the console's text
+  EXPECT_EQ(doc["fitting"]["input_wiring"], "2x 400 Ohm\u016F");  // UTF-8 of the console's text
+  // Each real once, as the shortest decimal that reads back to the same float32.
+  auto bits = [](const nlohmann::ordered_json& j) {
+    return std::bit_cast<std::uint32_t>(static_cast<float>(j.get<double>()));
+  };
   const auto& lin = doc["settings"]["linearization"];
   EXPECT_EQ(lin["model"], "Pt 100 (3850)");
-  EXPECT_EQ(lin["coefficients"][0]["bits"], "C372CA74");
-  EXPECT_EQ(lin["coefficients"][5]["bits"], "AD3082CB");
-  EXPECT_EQ(lin["coefficients"][5]["value"].get<double>(), -1.0033484e-11);
-  EXPECT_EQ(doc["settings"]["measuring_range"]["low"]["bits"], "419428F6");
-  EXPECT_EQ(doc["settings"]["measuring_range"]["low"]["value"].get<double>(), 18.52);
+  EXPECT_EQ(bits(lin["coefficients"][0]), 0xC372CA74u);
+  EXPECT_EQ(bits(lin["coefficients"][5]), 0xAD3082CBu);
+  EXPECT_EQ(lin["coefficients"][5].dump(), "-1.0033484e-11");
+  EXPECT_EQ(doc["settings"]["measuring_range"]["low"].dump(), "18.52");
+  EXPECT_EQ(bits(doc["settings"]["measuring_range"]["low"]), 0x419428F6u);
   EXPECT_EQ(doc["settings"]["measuring_range"]["low_celsius"], -200);
-  EXPECT_EQ(doc["settings"]["display_range"]["low"]["shown"], "-200.0");
-  EXPECT_EQ(doc["settings"]["relay2"]["mode"]["name"], "window");
-  EXPECT_EQ(doc["memory"]["max"]["counts"], 312);
+  // Display values as the display shows them, modes by name.
+  EXPECT_EQ(doc["settings"]["display_format"], "00.0");
+  EXPECT_EQ(doc["settings"]["display_range"]["low"], "-200.0");
+  EXPECT_EQ(doc["settings"]["relay2"]["mode"], "window");
+  EXPECT_EQ(doc["settings"]["measure_mode"], "In1");
+  EXPECT_EQ(doc["memory"]["max"], "31.2");
   EXPECT_TRUE(doc["errors"].empty());
   // Written aside and put in place: nothing else is left in the folder.
   for (const auto& e : std::filesystem::directory_iterator(Folder))

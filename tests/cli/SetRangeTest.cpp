@@ -61,13 +61,50 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SetRefused,
     ::testing::Values(RefusedCase{"FilterBeyond16Bits", "filter=65536", "beyond 0 to 65535"},
                       RefusedCase{"CountsBeyond16Bits", "relay1.on_value=3276.8",
-                                  "beyond -3276.8 to 3276.7"},
+                                  "is beyond the display's -3276.8 to 3276.7 at format 00.0"},
+                      RefusedCase{"FinerThanTheDisplay", "relay1.on_value=60,25",
+                                  "60,25 is finer than the display's resolution 0.1 at format "
+                                  "00.0"},
+                      RefusedCase{"FinerByExponent", "display_range.low=6.025e1",
+                                  "finer than the display's resolution 0.1"},
+                      RefusedCase{"NonFiniteRangeEnd", "measuring_range.low=Nan",
+                                  "not a finite number"},
+                      RefusedCase{"NonFiniteCoefficient", "linearization.coefficients[2]=-Inf",
+                                  "not a finite number"},
+                      RefusedCase{"ModeBeyondTheList", "measure_mode=200",
+                                  "\"200\" is none of Dif (0), In1 (1), In2 (2), 1A2 (3)"},
+                      RefusedCase{"FormatBeyondTheList", "display_format=9",
+                                  "none of 000 (0), 00.0 (1), 0.00 (2)"},
+                      RefusedCase{"LockBeyondTheList", "param_lock=255",
+                                  "none of open (0), locked (1)"},
+                      RefusedCase{"RelayModeBeyondTheList", "relay2.mode=77",
+                                  "none of hysteresis (0), window (1)"},
                       RefusedCase{"NegativeDelay", "relay2.off_delay=-1", "beyond 0 to 65535"},
                       RefusedCase{"NotANumber", "measuring_range.low=abc", "is not a number"},
                       RefusedCase{"DegreeAboveNine", "linearization.degree=10", "beyond 0 to 9"},
                       RefusedCase{"UnknownName", "filtr=3", "unknown setting filtr"},
                       RefusedCase{"NoEquals", "filter", "is not NAME=VALUE"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(SetTest, NamesAndCodesAreTakenForModesAndFormats) {
+  StartSimulator("CLIA");  // display format 1, measure mode 1
+  ClearLog("CLIA");
+  const RunResult r = Zavix({"set", "CLIA", "measure_mode=1a2", "display_mode=2",
+                             "display_format=0.00", "relay1.mode=Window", "relay2.on_value=60.20"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::vector<LoggedRequest> writes = Writes("CLIA");
+  ASSERT_EQ(writes.size(), 5u);
+  EXPECT_EQ(writes[0].Code, 59);
+  EXPECT_EQ(writes[0].Bytes[3], 3);
+  EXPECT_EQ(writes[1].Code, 58);
+  EXPECT_EQ(writes[1].Bytes[3], 2);
+  EXPECT_EQ(writes[2].Code, 60);
+  EXPECT_EQ(writes[2].Bytes[3], 2);
+  EXPECT_EQ(writes[3].Code, 53);
+  EXPECT_EQ(writes[3].Bytes[11], 1);  // the relay mode, the record's last byte
+  EXPECT_EQ(writes[4].Code, 54);
+  EXPECT_EQ(WordAt(writes[4]), 6020);  // counted at the new format; a trailing zero is no decimal
+}
 
 TEST_F(SetTest, ALockedConverterTakesOnlyTheUnlock) {
   StartSimulator("CLIA", {"--param-lock", "1"});
@@ -122,8 +159,26 @@ TEST_F(RangeTest, TheModelsLimitsRefuseARangeAndNothingIsSent) {
         Zavix({"range", "CLIA", "--sensor", "Pt 100 (3850)", "--min", min, "--max", max});
     EXPECT_EQ(r.Status, 2) << min << ".." << max;
   }
-  EXPECT_EQ(Zavix({"range", "CLIA", "--sensor", "Pt 99", "--min", "0", "--max", "1"}).Status, 2);
+  const RunResult unknown = Zavix({"range", "CLIA", "--sensor", "Pt 99", "--min", "0", "--max", "1"});
+  EXPECT_EQ(unknown.Status, 2);
+  EXPECT_NE(unknown.Err.find("pt100 (\"Pt 100 (3850)\"), ni100-5000"), std::string::npos)
+      << unknown.Err;
   EXPECT_TRUE(Requests("CLIA").empty());
+}
+
+TEST_F(RangeTest, ShortSensorNamesNameTheCataloguesModels) {
+  StartSimulator("CLIA", {"--lin-degree", "0"});
+  const SensorCatalogue catalogue;
+  for (auto [name, position] : {std::pair{"pt100", 1}, {"NI1000-6180", 6}, {"ni 100 (5000)", 2}}) {
+    ClearLog("CLIA");
+    const RunResult r = Zavix({"range", "CLIA", "--sensor", name, "--min", "0", "--max", "100"});
+    ASSERT_EQ(r.Status, 0) << name << ": " << r.Err;
+    const std::vector<LoggedRequest> writes = Writes("CLIA");
+    ASSERT_FALSE(writes.empty()) << name;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(FloatAt(writes[1])),
+              std::bit_cast<std::uint32_t>(catalogue.At(position)->ResistanceAt(100.0f)))
+        << name;
+  }
 }
 
 TEST_F(RangeTest, ASensorRangeNeedsAResistanceInput) {

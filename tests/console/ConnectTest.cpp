@@ -34,6 +34,18 @@ std::vector<int> Sequence(std::vector<int> head) {
   return head;
 }
 
+// After a step that gets no answer, the reply to the request after it is taken only once the
+// identification right after that reply proves it the request's own.
+std::vector<int> ProvedAfter(int failing, std::vector<int> codes) {
+  for (std::size_t i = 0; i + 1 < codes.size(); ++i) {
+    if (codes[i] == failing) {
+      codes.insert(codes.begin() + static_cast<long>(i) + 2, 33);
+      break;
+    }
+  }
+  return codes;
+}
+
 struct SequenceCase {
   const char* Name;
   friend void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.Name; }
@@ -73,10 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
                      Sequence({33, 34, 35, 45, 51, 59, 60})},
         SequenceCase{"WiringCodeAboveSevenCountsAsTwoInputs", 9, 5, 0,
                      Sequence({33, 34, 35, 45, 51, 59, 60})},
-        SequenceCase{"FailedInputWiringSkipsTheWiringSteps", 2, 5, 45, Sequence({33, 34, 35, 45})},
+        SequenceCase{"FailedInputWiringSkipsTheWiringSteps", 2, 5, 45,
+                     ProvedAfter(45, Sequence({33, 34, 35, 45}))},
         SequenceCase{"FailedLinDegreeSkipsTheTable", 2, 5, 51,
-                     Sequence({33, 34, 35, 45, 51, 59, 60})},
-        SequenceCase{"FailedLinDegreeSingleInput", 0, 5, 51, Sequence({33, 34, 35, 45, 51})}),
+                     ProvedAfter(51, Sequence({33, 34, 35, 45, 51, 59, 60}))},
+        SequenceCase{"FailedLinDegreeSingleInput", 0, 5, 51,
+                     ProvedAfter(51, Sequence({33, 34, 35, 45, 51}))}),
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.Name; });
 
 class ConnectTest : public ConsoleTest {};

@@ -11,6 +11,7 @@
 
 #include "conversions/DisplayFormat.h"
 #include "conversions/EntryLimits.h"
+#include "conversions/SensorCatalogue.h"
 
 namespace {
 
@@ -152,6 +153,69 @@ TEST(EntryLimits, RangesAreWrittenAsTheUserTypes) {
   EXPECT_TRUE(DisplayCountsEntry(DisplayCountsRange(1).High, 1).Accepted());
   EXPECT_TRUE(DisplayCountsEntry(DisplayCountsRange(2).Low, 2).Accepted());
   EXPECT_TRUE(FloatEntry(FloatRange().Low).Accepted());
+}
+
+TEST(EntryLimits, ADisplayValueIsNoFinerThanTheDisplay) {
+  const struct {
+    const char* Text;
+    int Decimals;
+  } rows[] = {
+      {"60.25", 2}, {"60,25", 2}, {"60.20", 1}, {"60.", 0},     {"6.025e1", 2},
+      {"6025e-2", 2}, {"1e3", 0},  {"-0.5", 1},  {"  12 ", 0}, {"0.000", 0},
+  };
+  for (const auto& row : rows) EXPECT_EQ(EntryDecimals(row.Text), row.Decimals) << row.Text;
+  EXPECT_TRUE(IsFinerThanDisplay("60.25", 1));
+  EXPECT_FALSE(IsFinerThanDisplay("60.2", 1));
+  EXPECT_FALSE(IsFinerThanDisplay("60.20", 1));
+  EXPECT_TRUE(IsFinerThanDisplay("0.5", 0));
+  EXPECT_EQ(DisplayResolutionText(0), "1");
+  EXPECT_EQ(DisplayResolutionText(2), "0.01");
+}
+
+TEST(EntryLimits, ChoicesTakeTheirNamesInAnyCaseOrTheirCodesAndNothingElse) {
+  const struct {
+    const char* Text;
+    const SettingChoices* Choices;
+    S Status;
+    int Code;
+  } rows[] = {
+      {"1A2", &MeasureModeChoices, S::Number, 3},      {"in2", &MeasureModeChoices, S::Number, 2},
+      {" 3 ", &MeasureModeChoices, S::Number, 3},      {"4", &MeasureModeChoices, S::OutOfRange, 0},
+      {"1A2", &DisplayModeChoices, S::NotANumber, 0},  {"3", &DisplayModeChoices, S::OutOfRange, 0},
+      {"00.0", &DisplayFormatChoices, S::Number, 1},   {"9", &DisplayFormatChoices, S::OutOfRange, 0},
+      {"Window", &RelayModeChoices, S::Number, 1},     {"77", &RelayModeChoices, S::OutOfRange, 0},
+      {"locked", &ParamLockChoices, S::Number, 1},     {"255", &ParamLockChoices, S::OutOfRange, 0},
+      {"-1", &ParamLockChoices, S::OutOfRange, 0},     {"", &ParamLockChoices, S::Empty, 0},
+  };
+  for (const auto& row : rows) {
+    const Entry<uint8_t> entry = ChoiceEntry(row.Text, *row.Choices);
+    EXPECT_EQ(entry.Status, row.Status) << '"' << row.Text << '"';
+    EXPECT_EQ(entry.Value, row.Code) << '"' << row.Text << '"';
+  }
+  EXPECT_EQ(MeasureModeChoices.Listed(), "Dif (0), In1 (1), In2 (2), 1A2 (3)");
+  EXPECT_EQ(LinDegreeEntry("9").Value, 9);
+  EXPECT_EQ(LinDegreeEntry("10").Status, S::OutOfRange);
+  EXPECT_EQ(FiniteFloatEntry("Nan").Status, S::OutOfRange);
+  EXPECT_EQ(FiniteFloatEntry("-Inf").Status, S::OutOfRange);
+  EXPECT_EQ(FiniteFloatEntry("18,52").Value, 18.52f);
+}
+
+TEST(EntryLimits, SensorsByTheirNamesOrShortNames) {
+  const SensorCatalogue catalogue;
+  const struct {
+    const char* Text;
+    int Position;  // 0: none
+  } rows[] = {
+      {"Pt 100 (3850)", 1}, {"pt100", 1},        {"PT100-3850", 1}, {"ni100-5000", 2},
+      {"ni100-6180", 3},    {"pt1000", 4},       {"ni1000-5000", 5}, {"Ni 1000 (6180)", 6},
+      {"ni100", 0},         {"pt 100", 0},       {"", 0},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(SensorModelEntry(catalogue, row.Text),
+              row.Position == 0 ? nullptr : catalogue.At(row.Position))
+        << row.Text;
+  EXPECT_EQ(SensorShortName(*catalogue.At(6)), "ni1000-6180");
+  EXPECT_EQ(SensorShortName(*catalogue.At(4)), "pt1000");
 }
 
 }  // namespace

@@ -96,6 +96,29 @@ TEST(PortHolders, AnotherProcessWithTheTerminalOpenIsNamedAndTheOpenIsRefusedAsB
   CloseHandle(port);
 }
 
+// Within a scan scope the facts and the open share the pass taken at the first lookup: they find
+// what lookups of their own find, and a holder that starts after that pass is seen only by the
+// next scope.
+TEST(PortHolders, AScanScopeSharesTheFirstPassForTheFactsAndTheOpen) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  OtherProcess holder("<>" + pty.SlavePath());
+  ASSERT_TRUE(holder.WaitUntilRunning());
+  std::unique_ptr<OtherProcess> late;
+  {
+    platform::HolderScanScope scan;
+    platform::PortFacts facts = platform::DescribePort(pty.PortName(), true);
+    EXPECT_TRUE(Names(facts.Holders, holder.Pid(), "sleep"));
+    EXPECT_EQ(OpenPort(pty.DevicePath()), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION) << "the open finds the holder in the pass";
+    late = std::make_unique<OtherProcess>("<>" + pty.SlavePath());
+    ASSERT_TRUE(late->WaitUntilRunning());
+    EXPECT_FALSE(Names(platform::FindPortHolders(pty.SlavePath()), late->Pid(), "sleep"))
+        << "one pass serves the whole scope";
+  }
+  EXPECT_TRUE(Names(platform::FindPortHolders(pty.SlavePath()), late->Pid(), "sleep"));
+}
+
 TEST(PortHolders, AProcessThatHoldsOnlyAnotherTerminalIsNoHolder) {
   PseudoTerminal pty, other;
   ASSERT_TRUE(pty.Ok() && other.Ok());

@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
+#include "link/FrameLog.h"
 #include "platform/kernel/SerialDeviceMap.h"
 #include "tests/link/LinkFixture.h"
 
@@ -51,10 +53,11 @@ TEST_F(LinkFixture, WorkedRepliesAreAcceptedWithTheirValues) {
   EXPECT_EQ(byte, 0x77);
 }
 
-// Every way a reply can fail, each followed by a second request that the converter leaves
-// unanswered: whether the first reply purged the queues or not, the bytes it left on the line
-// are dropped before the second request and never taken as its reply.
-TEST_F(LinkFixture, EachReplyFailureIsRefusedAndPurgedOrNotAsItShould) {
+// Every way a reply can fail, each on a line of its own and followed by a second request that
+// the converter leaves unanswered: whether the first reply purged the queues or not, the bytes
+// it left on the line are dropped before the second request and never taken as its reply. A
+// reply that went missing or came broken leaves the link out of step; a refusal does not.
+TEST(FrameLinkReplies, EachReplyFailureIsRefusedAndPurgedOrNotAsItShould) {
   const Bytes leftover = AckFrame({0x05});
   using F = LinkFailure;
   struct Row {
@@ -64,48 +67,62 @@ TEST_F(LinkFixture, EachReplyFailureIsRefusedAndPurgedOrNotAsItShould) {
     bool accepted;
     bool purged;
     LinkFailure why;
+    bool inStep;  // after the reply
   };
   const Row rows[] = {
-      {"no reply at all", {}, {}, false, false, F::NoReply},
-      {"noise, then silence", {0x00, 0x41, 0xFF}, {}, false, false, F::Noise},
-      {"well-formed negative reply", NakFrame, leftover, false, false, F::Negative},
-      {"reply stops after its 0x06", {0x06}, {}, false, true, F::CutShort},
-      {"reply stops inside its body", {0x06, 0x04, 0x00, 0x00}, {}, false, true, F::CutShort},
-      {"negative reply stops after its 0x15", {0x15}, {}, false, true, F::CutShort},
+      {"no reply at all", {}, {}, false, false, F::NoReply, false},
+      {"noise, then silence", {0x00, 0x41, 0xFF}, {}, false, false, F::Noise, false},
+      {"well-formed negative reply", NakFrame, leftover, false, false, F::Negative, true},
+      {"reply stops after its 0x06", {0x06}, {}, false, true, F::CutShort, false},
+      {"reply stops inside its body",
+       {0x06, 0x04, 0x00, 0x00},
+       {},
+       false,
+       true,
+       F::CutShort,
+       false},
+      {"negative reply stops after its 0x15", {0x15}, {}, false, true, F::CutShort, false},
       {"positive reply, checksum wrong",
        {0x06, 0x01, 0x02, 0x00},
        leftover,
        false,
        true,
-       F::Checksum},
-      {"negative reply, checksum wrong", {0x15, 0x00}, leftover, false, true, F::Checksum},
+       F::Checksum,
+       false},
+      {"negative reply, checksum wrong", {0x15, 0x00}, leftover, false, true, F::Checksum, false},
       {"positive reply of another length", AckFrame({0x02, 0x01}), leftover, false, false,
-       F::WrongLength},
+       F::WrongLength, false},
       {"length beyond what the frame holds",
        {0x06, 0xFF, 0x00, 0x00},
        leftover,
        false,
        true,
-       F::Checksum},
-      {"length one past the frame", {0x06, 62}, leftover, false, true, F::Checksum},
-      {"good reply", AckFrame({0x02}), leftover, true, false, F::None},
+       F::Checksum,
+       false},
+      {"length one past the frame", {0x06, 62}, leftover, false, true, F::Checksum, false},
+      {"good reply", AckFrame({0x02}), leftover, true, false, F::None, true},
   };
-  std::size_t request = 0;
   for (const Row& row : rows) {
-    peer_.Reply(Join(row.reply, row.trailing));
-    peer_.Silence();
+    ScriptedConverter peer;
+    ASSERT_TRUE(peer.Ok());
+    DeviceLink link;
+    ASSERT_TRUE(link.Open(peer.PortName().c_str()));
+    peer.Reply(Join(row.reply, row.trailing));
+    peer.Silence();
     std::uint8_t v = 0x77;
-    EXPECT_EQ(link_.ReadByte(CommandCode::InputWiring, v), row.accepted) << row.what;
+    EXPECT_EQ(link.ReadByte(CommandCode::InputWiring, v), row.accepted) << row.what;
     EXPECT_EQ(v, row.accepted ? 0x02 : 0x77) << row.what << ": the value on failure is kept";
-    EXPECT_EQ(link_.LastFailure(), row.why) << row.what;
+    EXPECT_EQ(link.LastFailure(), row.why) << row.what;
+    EXPECT_EQ(link.InStep(), row.inStep) << row.what;
 
     std::uint8_t next = 0x77;
-    EXPECT_FALSE(link_.ReadByte(CommandCode::InputWiring, next)) << row.what;
+    EXPECT_FALSE(link.ReadByte(CommandCode::InputWiring, next)) << row.what;
     EXPECT_EQ(next, 0x77) << row.what << ": the leftover was taken";
-    EXPECT_EQ(link_.LastFailure(), LinkFailure::NoReply) << row.what;
-    ASSERT_TRUE(peer_.WaitForRequests(request + 2)) << row.what;
-    EXPECT_EQ(peer_.PurgedAfterRequest(request), row.purged) << row.what;
-    request += 2;
+    EXPECT_EQ(link.LastFailure(), LinkFailure::NoReply) << row.what;
+    ASSERT_TRUE(peer.WaitForRequests(2)) << row.what;
+    EXPECT_EQ(peer.PurgedAfterRequest(0), row.purged) << row.what;
+    const std::vector<Bytes> both = {RequestFrame(45), RequestFrame(45)};
+    EXPECT_EQ(peer.Requests(), both) << row.what << ": nothing but the two requests was sent";
   }
 }
 
@@ -143,9 +160,26 @@ TEST_F(LinkFixture, NoiseBeforeTheReplyIsSkipped) {
   EXPECT_EQ(v, 0x1234);
 }
 
-TEST_F(LinkFixture, NoiseThatTricklesEachWithinTheReadTimeoutEndsTheHuntWithTheReplyWindow) {
-  // One noise byte every 150 ms would restart the 200 ms wait for ever; the reply window ends
-  // the hunt as it ends a silent one.
+// Each dropped byte gives the reply a whole reply window again: a reply after noise is taken
+// though it comes later than the window after the request.
+TEST_F(LinkFixture, AReplyAfterNoiseIsTakenWithinAWindowOfTheLastDroppedByte) {
+  std::thread noise([&] {
+    // Past the window after the request, within a window after the noise.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    peer_.SendNow({0x55});
+    std::this_thread::sleep_for(std::chrono::milliseconds(130));
+    peer_.SendNow(AckFrame({0x34, 0x12}));
+  });
+  std::uint16_t v = 0;
+  const bool ok = link_.ReadWord(CommandCode::Filter, v);
+  noise.join();
+  EXPECT_TRUE(ok) << "failure " << static_cast<int>(link_.LastFailure());
+  EXPECT_EQ(v, 0x1234);
+}
+
+TEST_F(LinkFixture, NoiseThatTricklesEachWithinTheReadTimeoutEndsTheHuntAtItsLimit) {
+  // One noise byte every 150 ms would restart the 200 ms wait for ever; the hunt ends twice
+  // the reply window after the request at the latest.
   std::atomic<bool> done{false};
   std::thread noise([&] {
     while (!done) {
@@ -162,8 +196,8 @@ TEST_F(LinkFixture, NoiseThatTricklesEachWithinTheReadTimeoutEndsTheHuntWithTheR
   EXPECT_FALSE(ok);
   EXPECT_EQ(v, 0x77);
   EXPECT_EQ(link_.LastFailure(), LinkFailure::Noise);
-  EXPECT_GE(ms, 190);
-  EXPECT_LT(ms, 600) << "the noise held the transfer past its reply window";
+  EXPECT_GE(ms, 390);
+  EXPECT_LT(ms, 600) << "the noise held the transfer past the hunt's limit";
 }
 
 TEST_F(LinkFixture, AFloodOfZerosAtLineRateEndsTheHuntAfterItsByteBound) {
@@ -196,52 +230,190 @@ TEST_F(LinkFixture, AFloodOfZerosAtLineRateEndsTheHuntAfterItsByteBound) {
   EXPECT_EQ(link_.LastFailure(), LinkFailure::Noise);
 }
 
-// Replies carry no command code, so a reply that comes after its request gave up could answer
-// every later request with the reply of the one before. The converter here answers each request
-// in turn, the first one late; it is taken by the request right after at most, never later.
-TEST_F(LinkFixture, ALateReplyShiftsNoReplyAfterTheRequestRightAfterIt) {
+// Replies carry no command code, so a reply that comes after its request gave up could answer a
+// later request of the same length. Here the converter answers each of three one-byte reads in
+// turn, the first one late; the guard drops it when it is only a little late, and later the
+// identification after the reply that takes its place shows that reply to be not the request's.
+TEST_F(LinkFixture, ALateReplyIsNotTakenByTheRequestsAfterIt) {
   struct Row {
     const char* what;
-    int lateMs;           // how late the first reply is, after its request
-    std::uint8_t second;  // what the second request reads (the third reads its own, 0x03)
+    int lateMs;  // how late the first reply is, after its request
   };
   // The first request gives up after about 200 ms, and the guard after it ends about 470 ms
   // after it was sent.
   const Row rows[] = {
-      {"late by a little: dropped in the guard", 300, 0x02},
-      {"late beyond the guard: taken by the request right after only", 575, 0x01},
+      {"late by a little: dropped in the guard", 300},
+      {"late beyond the guard", 575},
   };
+  peer_.AnswerAlways(33, IdentificationReply);
+  peer_.AnswerAlways(60, AckFrame({0x01}));
+  peer_.AnswerAlways(59, AckFrame({0x02}));
+  peer_.AnswerAlways(61, AckFrame({0x03}));
   for (const Row& row : rows) {
-    peer_.Reply(AckFrame({0x01}), row.lateMs);
-    peer_.Reply(AckFrame({0x02}));
-    peer_.Reply(AckFrame({0x03}));
+    peer_.DelayNext(60, row.lateMs);
     std::uint8_t got[3] = {0x77, 0x77, 0x77};
-    link_.ReadByte(CommandCode::DisplayMode, got[0]);
+    EXPECT_FALSE(link_.ReadByte(CommandCode::DisplayMode, got[0])) << row.what;
+    EXPECT_FALSE(link_.InStep()) << row.what;
     link_.ReadByte(CommandCode::MeasureMode, got[1]);
     link_.ReadByte(CommandCode::ParamLock, got[2]);
     EXPECT_EQ(got[0], 0x77) << row.what;
-    // Under load the late reply may still meet the guard; the request right after takes its
-    // own reply then.
-    if (got[1] != 0x02) {
-      EXPECT_EQ(got[1], row.second) << row.what;
-    }
-    EXPECT_EQ(got[2], 0x03) << row.what << ": a reply shifted past the request right after";
-    // The far end is done before the next row.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(got[1] == 0x02 || got[1] == 0x77) << row.what << ": took " << int{got[1]};
+    EXPECT_EQ(got[2], 0x03) << row.what;
+    EXPECT_TRUE(link_.InStep()) << row.what;
   }
+}
+
+// Out of step, a reply is taken only when the identification right after it brings the
+// converter's own answer, and nothing follows within a reply window.
+TEST_F(LinkFixture, OutOfStepAReplyIsTakenOnlyWhenTheIdentificationAfterItProvesIt) {
+  const Bytes otherIdentity = AckFrame({'Z', 'A', 'V', 'I', 'Y', 0, 0, 0});
+  struct Row {
+    const char* what;
+    Bytes reply;       // to the read (one data byte expected)
+    Bytes proof;       // to the identification after it
+    Bytes afterProof;  // sent 50 ms after the answer to the identification
+    bool taken;        // the read succeeds
+    LinkFailure why;
+  };
+  const Row rows[] = {
+      {"its own answer, then quiet",
+       AckFrame({0x02}),
+       IdentificationReply,
+       {},
+       true,
+       LinkFailure::None},
+      {"a refusal, proved", NakFrame, IdentificationReply, {}, false, LinkFailure::Negative},
+      {"another converter's identification",
+       AckFrame({0x02}),
+       otherIdentity,
+       {},
+       false,
+       LinkFailure::OutOfStep},
+      {"the identification unanswered", AckFrame({0x02}), {}, {}, false, LinkFailure::OutOfStep},
+      {"another reply in its place",
+       AckFrame({0x02}),
+       AckFrame({0x09}),
+       {},
+       false,
+       LinkFailure::OutOfStep},
+      {"a reply after the identification's answer", AckFrame({0x02}), IdentificationReply,
+       AckFrame({0x05}), false, LinkFailure::OutOfStep},
+      {"noise after the identification's answer",
+       AckFrame({0x02}),
+       IdentificationReply,
+       {0x00, 0x55},
+       true,
+       LinkFailure::None},
+  };
+  // The converter's identification becomes known, then each row starts out of step.
+  peer_.Reply(IdentificationReply);
+  ASSERT_NE(link_.Identify(), nullptr);
+  std::size_t request = 1;
+  for (const Row& row : rows) {
+    peer_.Silence();
+    std::uint8_t v = 0x77;
+    EXPECT_FALSE(link_.ReadByte(CommandCode::InputWiring, v));
+    ASSERT_FALSE(link_.InStep()) << row.what;
+    peer_.Reply(row.reply);
+    peer_.Reply(row.proof);
+    if (!row.afterProof.empty()) {
+      std::thread late([&] {
+        ASSERT_TRUE(peer_.WaitForRequests(request + 3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        peer_.SendNow(row.afterProof);
+      });
+      EXPECT_EQ(link_.ReadByte(CommandCode::InputWiring, v), row.taken) << row.what;
+      late.join();
+    } else {
+      EXPECT_EQ(link_.ReadByte(CommandCode::InputWiring, v), row.taken) << row.what;
+    }
+    EXPECT_EQ(v, row.taken ? 0x02 : 0x77) << row.what;
+    EXPECT_EQ(link_.LastFailure(), row.why) << row.what;
+    EXPECT_EQ(link_.InStep(), row.taken || row.why == LinkFailure::Negative) << row.what;
+    ASSERT_TRUE(peer_.WaitForRequests(request + 3)) << row.what;
+    const std::vector<Bytes> requests = peer_.Requests();
+    EXPECT_EQ(requests[request + 1], RequestFrame(45)) << row.what;
+    EXPECT_EQ(requests[request + 2], RequestFrame(33)) << row.what << ": no identification";
+    request += 3;
+    // The far end is done before the next row, and the link is out of step again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+// In step, a refusal is the converter's answer: no identification follows it.
+TEST_F(LinkFixture, InStepARefusalKeepsTheStep) {
+  peer_.Reply(NakFrame);
+  peer_.Reply(AckFrame({0x02}));
+  std::uint8_t v = 0x77;
+  EXPECT_FALSE(link_.WriteByte(CommandCode::DisplayFormat, v));
+  EXPECT_EQ(link_.LastFailure(), LinkFailure::Negative);
+  EXPECT_TRUE(link_.InStep());
+  EXPECT_TRUE(link_.ReadByte(CommandCode::DisplayFormat, v));
+  ASSERT_TRUE(peer_.WaitForRequests(2));
+  EXPECT_EQ(peer_.Requests().size(), 2u);
 }
 
 // Picking the same port again right after a time-out opens it anew, but the converter behind it
 // may still be answering the request that gave up: that late reply answers nothing.
 TEST_F(LinkFixture, ALateReplyDoesNotAnswerTheFirstRequestOnTheSamePortOpenedAgain) {
-  peer_.Reply(AckFrame({0x01}), 300);
-  peer_.Reply(AckFrame({0x02}));
+  peer_.AnswerAlways(33, IdentificationReply);
+  peer_.AnswerAlways(60, AckFrame({0x01}));
+  peer_.AnswerAlways(59, AckFrame({0x02}));
+  peer_.DelayNext(60, 300);
   std::uint8_t got = 0x77;
   EXPECT_FALSE(link_.ReadByte(CommandCode::DisplayMode, got));
   link_.Close();
   ASSERT_TRUE(link_.Open(peer_.PortName().c_str()));
+  EXPECT_FALSE(link_.InStep()) << "opening the same port again forgot the late reply";
   EXPECT_TRUE(link_.ReadByte(CommandCode::MeasureMode, got));
   EXPECT_EQ(got, 0x02) << "the reply of the request before the port was opened again";
+}
+
+// The frame log tells a late reply that the guard dropped from a reply: a line of its own,
+// marked late and dropped, at the time it came (after the request's own "no reply" line).
+TEST_F(LinkFixture, TheFrameLogMarksALateReplyDroppedInTheGuard) {
+  char folder[] = "/tmp/zavix-framelog-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/frames.log";
+  {
+    FrameLog log;
+    ASSERT_TRUE(log.Open(path.c_str()));
+    link_.Port->Log = &log;
+    peer_.AnswerAlways(33, IdentificationReply);
+    peer_.Reply(AckFrame({0x01}), 320);
+    peer_.Reply(AckFrame({0x02}));
+    std::uint8_t v = 0;
+    EXPECT_FALSE(link_.ReadByte(CommandCode::DisplayMode, v));
+    EXPECT_TRUE(link_.ReadByte(CommandCode::MeasureMode, v));
+    link_.Port->Log = nullptr;
+  }
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  std::filesystem::remove_all(folder);
+  // "2026-12-21 14:03:07.412 <- ...": the milliseconds of the day.
+  const auto at = [](const std::string& line) {
+    return ((std::stoi(line.substr(11, 2)) * 60 + std::stoi(line.substr(14, 2))) * 60 +
+            std::stoi(line.substr(17, 2))) *
+               1000 +
+           std::stoi(line.substr(20, 3));
+  };
+  const auto find = [&](const std::string& text) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find(text) != std::string::npos) return i;
+    return lines.size();
+  };
+  const std::size_t silent = find(" <- ReadDisplayMode (no reply)");
+  const std::size_t dropped = find(" <- (late, dropped) 06 01 01 F8");
+  const std::size_t next = find(" -> ReadMeasureMode ");
+  ASSERT_LT(silent, lines.size());
+  ASSERT_LT(dropped, lines.size()) << "the late reply is not marked as dropped";
+  ASSERT_LT(next, lines.size());
+  EXPECT_LT(silent, dropped);
+  EXPECT_LT(dropped, next);
+  EXPECT_EQ(find(" <- ReadDisplayMode 06"), lines.size()) << "logged as the request's reply";
+  EXPECT_GE((at(lines[dropped]) - at(lines[silent]) + 86400000) % 86400000, 80)
+      << lines[silent] << " / " << lines[dropped];
 }
 
 TEST_F(LinkFixture, ALoneAckFailsOnceTheLengthReadHasTimedOut) {

@@ -14,17 +14,11 @@
 
 namespace {
 
+using testing_sim::LiveWord;
 using testing_sim::SimulatorFixture;
 using Clock = std::chrono::steady_clock;
 
 class LineTiming : public SimulatorFixture {};
-
-// The simulator's option value for a live value fixed at f: "word:0xHHHHHHHH".
-std::string Word(float f) {
-  char text[20];
-  std::snprintf(text, sizeof text, "word:0x%08X", std::bit_cast<std::uint32_t>(f));
-  return text;
-}
 
 // The 44-byte table upload takes 46 ms on the wire; its reply begins 170 ms after that. A
 // window that opened when the write returned would close before it.
@@ -54,14 +48,14 @@ TEST_F(LineTiming, AShortRequestStillFailsWhenTheReplyComesAfterTheWindow) {
 }
 
 // A converter frozen for 5 s while reads go on (SIGSTOP, as an overloaded one or a debugger
-// would) gets a backlog of requests it answers in one burst when it goes on. The backlog is
-// taken by the one read the burst meets at most; every read after it is right, and is the
-// answer to its own request: it took at least the wire time of the request and the reply (a
-// reply from a backlog is there at once, and the same fixed value would hide it).
+// would) gets a backlog of requests it answers in one burst when it goes on. No read takes a
+// reply of the backlog; every read a second after it is right, and is the answer to its own
+// request: it took at least the wire time of the request and the reply (a reply from a backlog
+// is there at once, and the same fixed value would hide it).
 TEST_F(LineTiming, AConverterFrozenForFiveSecondsIsRightAgainOnTheNextRead) {
   const float in1 = 101.25f, in2 = 202.5f, v1 = 303.0f, v2 = 44.0f;
-  Start({"--baud", "9600", "--input1", Word(in1), "--input2", Word(in2), "--value1", Word(v1),
-         "--value2", Word(v2)});
+  Start({"--baud", "9600", "--input1", LiveWord(in1), "--input2", LiveWord(in2), "--value1",
+         LiveWord(v1), "--value2", LiveWord(v2)});
   ASSERT_TRUE(link_.Open(port_.c_str()));
   // 4 request bytes and 7 reply bytes at ten bit times each.
   const auto wireTime = std::chrono::microseconds(11 * 10 * 1000000 / 9600);
@@ -94,7 +88,7 @@ TEST_F(LineTiming, AConverterFrozenForFiveSecondsIsRightAgainOnTheNextRead) {
   const auto thawed = Clock::now();
   while (Clock::now() - thawed < std::chrono::seconds(3)) tick();
 
-  int wrongAfterThaw = 0;
+  int wrong = 0;
   int readsLater = 0;
   for (const Read& r : reads) {
     if (r.started < frozen) {
@@ -102,14 +96,14 @@ TEST_F(LineTiming, AConverterFrozenForFiveSecondsIsRightAgainOnTheNextRead) {
     } else if (r.started + std::chrono::seconds(1) < thawed) {
       EXPECT_FALSE(r.good) << "while frozen";
     }
-    if (r.good && !r.right) ++wrongAfterThaw;
+    if (r.good && !r.right) ++wrong;
     if (r.started > thawed + std::chrono::seconds(1)) {
       ++readsLater;
       EXPECT_TRUE(r.right) << "a read a second after the thaw";
       EXPECT_TRUE(r.fresh) << "a read a second after the thaw was answered from a backlog";
     }
   }
-  EXPECT_LE(wrongAfterThaw, 1) << "the backlog was taken by more than one read";
+  EXPECT_EQ(wrong, 0) << "a read took another request's reply";
   EXPECT_GE(readsLater, 8);
 }
 

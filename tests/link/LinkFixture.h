@@ -32,6 +32,8 @@ inline Bytes AckFrame(const Bytes& data) {
 }
 
 inline const Bytes NakFrame = {0x15, 0xEB};
+// The identification of a ZAVIX converter.
+inline const Bytes IdentificationReply = AckFrame({'Z', 'A', 'V', 'I', 'X', 0, 0, 0});
 
 inline Bytes Join(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -1,12 +1,15 @@
 // Test support: a scripted far end on a real pseudo-terminal. It collects each request frame
 // the link sends, answers it with the next scripted reply (raw bytes, so broken replies can be
-// sent too), and notes every purge of the link's receive queue in the order it happened.
+// sent too) or with the standing answer for its code, and notes every purge of the link's
+// receive queue in the order it happened. Like a converter, it answers one request at a time,
+// in the order they came: a reply held back holds back the replies after it.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -42,6 +45,17 @@ class ScriptedConverter {
     script_.push_back({std::move(bytes), delayMs});
   }
   void Silence() { Reply({}); }
+
+  // The answer to every request of that code, in place of the script; the next one (or the
+  // next `times`) delayMs late.
+  void AnswerAlways(std::uint8_t code, Bytes bytes) {
+    std::lock_guard<std::mutex> guard(lock_);
+    standing_[code] = std::move(bytes);
+  }
+  void DelayNext(std::uint8_t code, int delayMs, int times = 1) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (int i = 0; i < times; ++i) delays_[code].push_back(delayMs);
+  }
 
   // Sends bytes now, unasked.
   void SendNow(const Bytes& bytes) { pty_.Send(bytes); }
@@ -131,13 +145,24 @@ class ScriptedConverter {
       Step step{{}, 0};
       {
         std::lock_guard<std::mutex> guard(lock_);
-        if (!script_.empty()) {
+        auto standing = standing_.find(frame[1]);
+        if (standing != standing_.end()) {
+          step.ReplyBytes = standing->second;
+          std::deque<int>& delays = delays_[frame[1]];
+          if (!delays.empty()) {
+            step.DelayMs = delays.front();
+            delays.pop_front();
+          }
+        } else if (!script_.empty()) {
           step = script_.front();
           script_.pop_front();
         }
       }
       Record({Event::Request, frame});
-      if (step.DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(step.DelayMs));
+      // Held back in short steps, so the fixture can end in the middle of a long delay.
+      const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.DelayMs);
+      while (!stop_ && std::chrono::steady_clock::now() < due)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
       if (!step.ReplyBytes.empty()) pty_.Send(step.ReplyBytes);
     }
   }
@@ -156,6 +181,8 @@ class ScriptedConverter {
   std::mutex lock_;
   std::condition_variable changed_;
   std::deque<Step> script_;
+  std::map<std::uint8_t, Bytes> standing_;
+  std::map<std::uint8_t, std::deque<int>> delays_;
   std::vector<Event> events_;
 };
 

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,6 +17,13 @@
 #include "link/DeviceLink.h"
 
 namespace testing_sim {
+
+// The simulator's option value for a live value fixed at f: "word:0xHHHHHHHH".
+inline std::string LiveWord(float f) {
+  char text[20];
+  std::snprintf(text, sizeof text, "word:0x%08X", std::bit_cast<std::uint32_t>(f));
+  return text;
+}
 
 inline std::string SimulatorProgram() {
   const char* build = std::getenv("ZAVIX_BUILD_DIR");
