@@ -46,9 +46,14 @@ function(zavix_library name dir)
   endif()
 endfunction()
 
-# zavix_test(NAME SOURCES... LIBS ...): one GoogleTest program, its cases registered with CTest.
+# zavix_test(NAME [REALTIME|TIMING] SOURCES... LIBS ...): one GoogleTest program, its cases
+# registered with CTest. REALTIME marks a program whose cases measure real time (reply windows,
+# deadlines): its main raises the process's priority (tests/RealTimeMain.cpp), and each case
+# counts for two of CTest's processors (the program and the simulator or X server it drives), so
+# a small machine runs only as many of them at once as it has processors for. TIMING marks one
+# whose margins are tens of milliseconds: its cases run alone, under the real-time policy.
 function(zavix_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "REALTIME;TIMING" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   foreach(source ${T_SOURCES})
     if(NOT IS_ABSOLUTE ${source})
       set(source ${CMAKE_CURRENT_SOURCE_DIR}/${source})
@@ -60,7 +65,15 @@ function(zavix_test name)
   endforeach()
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main pthread)
+  if(T_TIMING)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} zavix_timing_main GTest::gtest pthread)
+    list(APPEND T_PROPERTIES PROCESSORS 2 RUN_SERIAL TRUE)
+  elseif(T_REALTIME)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} zavix_realtime_main GTest::gtest pthread)
+    list(APPEND T_PROPERTIES PROCESSORS 2)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main pthread)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Lock files of the ports the tests open go to a folder of this build, never to the system's
   # lock folder, where other builds' and other users' runs take theirs.

@@ -11,7 +11,8 @@ missing_packages() {
 
 # Installs the missing packages of the arguments: as root directly, otherwise with sudo when it
 # works without a password or can ask for one on a terminal. When nothing makes this user root,
-# prints the exact command to run and returns 1.
+# prints the exact command to run and returns 1; it reads the package lists first, since a fresh
+# minimal system (a container, a debootstrap root) has none yet.
 ensure_packages() {
   local missing
   mapfile -t missing < <(missing_packages "$@")
@@ -29,7 +30,7 @@ These Debian packages are missing: ${missing[*]}
 Installing them needs root, and this user cannot become root here (no sudo, or sudo
 needs a password that cannot be asked for). Run this as root, then start again:
 
-    apt-get install ${missing[*]}
+    apt-get update && apt-get install ${missing[*]}
 
 MESSAGE
       return 1

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,11 +93,24 @@ RunResult CliFixture::Zavix(std::vector<std::string> args) {
 }
 
 RunResult CliFixture::ZavixAsNobody(std::vector<std::string> args) {
-  args.insert(args.begin(), Program("zavix"));
+  // The checkout may sit where nobody cannot reach (a home folder of mode 0700): the program
+  // runs from a copy in a folder of its own that every user may enter.
   RunResult r;
-  r.Status = Wait(Spawn(args, Path("zavix.out"), Path("zavix.err"), true));
-  r.Out = ReadFile(Path("zavix.out"));
-  r.Err = ReadFile(Path("zavix.err"));
+  char pattern[] = "/tmp/zavix-nobody-bin-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return r;
+  const std::string folder = pattern;
+  const std::string copy = folder + "/zavix";
+  std::error_code error;
+  std::filesystem::copy_file(Program("zavix"), copy, error);
+  if (!error && chmod(folder.c_str(), 0755) == 0 && chmod(copy.c_str(), 0755) == 0) {
+    args.insert(args.begin(), copy);
+    r.Status = Wait(Spawn(args, Path("zavix.out"), Path("zavix.err"), true));
+    r.Out = ReadFile(Path("zavix.out"));
+    r.Err = ReadFile(Path("zavix.err"));
+  } else {
+    r.Err = "zavix could not be copied to " + copy;
+  }
+  std::filesystem::remove_all(folder, error);
   return r;
 }
 

@@ -239,7 +239,7 @@ TEST_F(DemoX11, ModalDialogBlocksItsOwnerAndClosesWithEscape) {
   ASSERT_TRUE(session->ReadProperty(*dialog, "WM_TRANSIENT_FOR", nullptr, &transientFor));
   ASSERT_EQ(transientFor.size(), 1u);
   EXPECT_EQ(static_cast<Window>(transientFor[0]), window);
-  for (int i = 0; i < 50 && session->FocusedWindow() != *dialog; ++i) usleep(20000);
+  for (int i = 0; i < 250 && session->FocusedWindow() != *dialog; ++i) usleep(20000);
   EXPECT_EQ(session->FocusedWindow(), *dialog) << "the dialog takes the keyboard";
   EXPECT_TRUE(session->ScreenshotScreen(XvfbSession::ArtifactsDir() + "/demo-dialog.png"));
 
@@ -259,7 +259,7 @@ TEST_F(DemoX11, ModalDialogBlocksItsOwnerAndClosesWithEscape) {
   }
   EXPECT_EQ(different, 0) << "pixels not restored after the dialog closed";
   // The keyboard is back with the owner: Tab reaches its controls again.
-  for (int i = 0; i < 50 && session->FocusedWindow() != window; ++i) usleep(20000);
+  for (int i = 0; i < 250 && session->FocusedWindow() != window; ++i) usleep(20000);
   EXPECT_EQ(session->FocusedWindow(), window);
   std::size_t focusLines = program->OutputLines("focus").size();
   ASSERT_TRUE(session->Key("Tab"));
@@ -279,7 +279,7 @@ TEST_F(DemoX11, MessageBoxIsOwnedTakesTheKeyboardAndClosesWithEnter) {
   ASSERT_TRUE(session->ReadProperty(*box, "WM_TRANSIENT_FOR", nullptr, &transientFor));
   ASSERT_EQ(transientFor.size(), 1u);
   EXPECT_EQ(static_cast<Window>(transientFor[0]), window);
-  for (int i = 0; i < 50 && session->FocusedWindow() != *box; ++i) usleep(20000);
+  for (int i = 0; i < 250 && session->FocusedWindow() != *box; ++i) usleep(20000);
   EXPECT_EQ(session->FocusedWindow(), *box);
   EXPECT_TRUE(session->ScreenshotScreen(XvfbSession::ArtifactsDir() + "/demo-message.png"));
   ASSERT_TRUE(session->Key("Return"));

@@ -44,7 +44,8 @@ code=$?
 set -e
 echo "$out"
 [ "$code" -eq 1 ] || fail "tools/start ended with status $code, not 1"
-grep -qx "    apt-get install $missing" <<<"$out" || fail "no line '    apt-get install $missing'"
+grep -qx "    apt-get update && apt-get install $missing" <<<"$out" ||
+  fail "no line '    apt-get update && apt-get install $missing'"
 grep -q "needs root" <<<"$out" || fail "the message does not say that installing needs root"
 grep -q "$missing" <<<"$(head -1 <<<"$out")" || fail "the first line does not name what is missing"
 if grep -q "about a minute\|Installing:" <<<"$out"; then fail "it went on past the package check"; fi

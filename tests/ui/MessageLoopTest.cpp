@@ -224,9 +224,11 @@ double WallMs() {
 }
 
 TEST_F(MessageLoop, WaitingForATimerUsesNoProcessorTime) {
+  // The wall clock is read before the timer is set: a busy machine may hold this thread between
+  // the two, and the timer's 300 ms run from when it was set.
+  double wallBefore = WallMs();
   SetTimer(window, 1, 300, nullptr);
   double cpuBefore = ProcessCpuMs();
-  double wallBefore = WallMs();
   MSG message;
   ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
   double cpu = ProcessCpuMs() - cpuBefore;
