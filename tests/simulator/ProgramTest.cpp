@@ -1,5 +1,6 @@
 // The zavix-sim program as a child process (its published port, its output line, its exit on
 // signals), the ports folder, and the command line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -161,6 +162,23 @@ TEST(SimulatorProgram, AKilledSimulatorsLinkIsTakenOverEvenWhenItsTerminalNumber
     killed.Wait(milliseconds(5000));
   }
   ASSERT_TRUE(Exists(link)) << "SIGKILL leaves the link";
+  // Timestamps move in clock ticks: a terminal made in the link's own tick cannot be told from the
+  // live simulator's (whose terminal is made just before its link), and is then left alone. So
+  // the terminal that takes the number is made once the clock has moved past the link's time.
+  struct stat linkStat {};
+  ASSERT_EQ(lstat(link.c_str(), &linkStat), 0);
+  const std::string probe = runtime.Path + "/tick";
+  bool later = false;
+  for (int i = 0; i < 2000 && !later; ++i) {
+    close(open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    struct stat probeStat {};
+    later = stat(probe.c_str(), &probeStat) == 0 &&
+            (probeStat.st_ctim.tv_sec > linkStat.st_ctim.tv_sec ||
+             (probeStat.st_ctim.tv_sec == linkStat.st_ctim.tv_sec &&
+              probeStat.st_ctim.tv_nsec > linkStat.st_ctim.tv_nsec));
+    if (!later) std::this_thread::sleep_for(milliseconds(1));
+  }
+  ASSERT_TRUE(later) << "the clock did not move past the link's time";
   // Another terminal takes the number, as a terminal window might.
   std::vector<int> terminals;
   bool reused = false;
