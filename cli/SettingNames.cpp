@@ -68,7 +68,11 @@ bool Assign(const std::string& name, const std::string& value, ConverterSettings
 bool SplitAssignment(const std::string& text, Assignment& assignment, std::string& error) {
   const std::size_t eq = text.find('=');
   if (eq == std::string::npos || eq == 0) {
-    error = "\"" + Printable(text) + "\" is not NAME=VALUE";
+    // Moved in whole: GCC 12 at -O3 sees an overlap in assigning the text that is not there.
+    std::string message = Printable(text);
+    message.insert(message.begin(), '"');
+    message.append("\" is not NAME=VALUE");
+    error.swap(message);
     return false;
   }
   assignment = {text.substr(0, eq), text.substr(eq + 1)};
