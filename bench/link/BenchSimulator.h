@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/link/SimulatorChild.h"
+
 namespace bench_link {
 
 #ifdef ZAVIX_SIM_PATH
@@ -28,31 +30,9 @@ struct Simulator {
     std::vector<std::string> args = {program,    "--name", "BENCH1",       "--baud", baud,
                                      "--wiring", "2",      "--lin-degree", "5",      "--quiet"};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) return false;
-    Pid = fork();
-    if (Pid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      execv(argv[0], argv.data());
-      std::perror("exec zavix-sim");
-      _exit(127);
-    }
-    close(out[1]);
-    if (Pid < 0) return false;
-    // The ready line: "port NAME /dev/pts/N".
     std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    char name[128] = {};
-    if (std::sscanf(line.c_str(), "port %127s", name) != 1) return false;
-    Port = name;
-    return true;
+    Pid = testing_sim::SpawnSimulator(std::move(args), line, Port);
+    return Pid > 0 && !Port.empty();
   }
   // Freezes the program as a debugger or an overloaded converter would, and lets it go on.
   void Freeze() { kill(Pid, SIGSTOP); }

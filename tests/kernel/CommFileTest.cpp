@@ -17,12 +17,8 @@
 namespace {
 
 using testing_pty::Bytes;
+using testing_pty::OpenPort;
 using testing_pty::PseudoTerminal;
-
-HANDLE OpenPort(const std::string& path) {
-  return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                     nullptr);
-}
 
 void SetReadTimeout(HANDLE port, DWORD milliseconds) {
   COMMTIMEOUTS t{};

@@ -27,12 +27,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using testing_pty::OpenPort;
 using testing_pty::PseudoTerminal;
-
-HANDLE OpenPort(const std::string& path) {
-  return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                     nullptr);
-}
 
 // Another program, started through the shell: "sleep" with the command's redirections.
 class OtherProcess {

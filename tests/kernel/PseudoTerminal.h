@@ -16,10 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/WinBase.h"
+
 #include "platform/kernel/DevicePath.h"
 #include "platform/kernel/VirtualPorts.h"
 
 namespace testing_pty {
+
+// A port opened for reading and writing as the console opens it.
+inline HANDLE OpenPort(const std::string& path) {
+  return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                     nullptr);
+}
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -30,12 +30,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_pty::OpenPort;
 using testing_pty::PseudoTerminal;
-
-HANDLE OpenPort(const std::string& path) {
-  return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                     nullptr);
-}
 
 std::string Content(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

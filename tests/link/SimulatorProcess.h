@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "link/DeviceLink.h"
+#include "tests/link/SimulatorChild.h"
 
 namespace testing_sim {
 
@@ -41,27 +42,10 @@ class SimulatorFixture : public ::testing::Test {
     const std::string program = SimulatorProgram();
     ASSERT_EQ(access(program.c_str(), X_OK), 0) << program << " is not built";
     options.insert(options.begin(), {program, "--name", "LINKTEST1", "--quiet"});
-    std::vector<char*> argv;
-    for (std::string& o : options) argv.push_back(o.data());
-    argv.push_back(nullptr);
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(out[1]);
     std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    char name[128] = {};
-    ASSERT_EQ(std::sscanf(line.c_str(), "port %127s", name), 1) << "ready line: " << line;
-    port_ = name;
+    pid_ = SpawnSimulator(std::move(options), line, port_);
+    ASSERT_GT(pid_, 0) << "zavix-sim did not start";
+    ASSERT_FALSE(port_.empty()) << "ready line: " << line;
   }
   void Stop() {
     link_.Close();
