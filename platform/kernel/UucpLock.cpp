@@ -125,6 +125,17 @@ std::string LastComponent(const std::string& path) {
 
 // The pid in the first bytes of a lock file.
 int PidOfContent(const char* bytes, std::size_t n) {
+  // Four bytes that are not all the characters of a short text ("123\n") are an old program's
+  // binary pid, even where its first byte happens to be a digit.
+  bool text = true;
+  for (std::size_t i = 0; i < n && text; ++i)
+    text = (bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ' ' || bytes[i] == '\t' ||
+           bytes[i] == '\n';
+  if (n == 4 && !text) {
+    int pid = 0;
+    std::memcpy(&pid, bytes, 4);
+    return pid > 0 ? pid : 0;
+  }
   std::size_t at = 0;
   while (at < n && (bytes[at] == ' ' || bytes[at] == '\t')) ++at;
   if (at < n && bytes[at] >= '0' && bytes[at] <= '9') {
@@ -134,11 +145,6 @@ int PidOfContent(const char* bytes, std::size_t n) {
       if (pid > INT_MAX) return 0;
     }
     return static_cast<int>(pid);
-  }
-  if (n == 4) {
-    int pid = 0;
-    std::memcpy(&pid, bytes, 4);
-    return pid > 0 ? pid : 0;
   }
   return 0;
 }
