@@ -81,9 +81,13 @@ std::string ForMessage(const std::string& utf8) {
   return shown ? *shown : codepage::Cp1250FromUtf8(utf8);
 }
 
+// A refusal in a message box; the control that had the focus gets it back, an edit's text
+// selected, so that the next name typed replaces the refused one.
 void Refuse(HWND dialog, const char* before, const std::string& utf8Name, const char* after) {
+  HWND focus = GetFocus();
   std::string text = std::string(before) + ForMessage(utf8Name) + after;
   MessageBoxA(dialog, text.c_str(), RunOf(dialog)->Caption.c_str(), MB_OK | MB_ICONERROR);
+  if (IsWindow(focus) && IsChild(dialog, focus)) SetDialogFocus(focus);
 }
 
 void RefuseUnshowable(HWND dialog, const std::string& utf8Name) {
@@ -295,11 +299,16 @@ LRESULT OnCommand(HWND dialog, WORD id, WORD code) {
     case IDCANCEL:
       EndDialog(dialog, IDCANCEL);
       return TRUE;
+    // After the folder buttons the name field has the focus again, ready for a name.
     case item::Up:
-      if (code == BN_CLICKED) GoUp(dialog);
+      if (code != BN_CLICKED) return TRUE;
+      GoUp(dialog);
+      SetDialogFocus(GetDlgItem(dialog, item::Name));
       return TRUE;
     case item::Home:
-      if (code == BN_CLICKED) OpenFolder(dialog, HomeFolder());
+      if (code != BN_CLICKED) return TRUE;
+      OpenFolder(dialog, HomeFolder());
+      SetDialogFocus(GetDlgItem(dialog, item::Name));
       return TRUE;
     case item::List:
       if (code == LBN_DBLCLK) ActivateSelection(dialog);
