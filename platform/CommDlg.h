@@ -12,6 +12,7 @@ constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 // The dialog never changes the program's current folder, with or without this flag.
 constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
+// A typed name's folder must exist with or without this flag: the dialog can list no other.
 constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 constexpr DWORD OFN_EXPLORER = 0x00080000;
@@ -33,7 +34,8 @@ struct OPENFILENAMEA {
   // Out, when given: the chosen file's name without its folder.
   LPSTR lpstrFileTitle = nullptr;
   DWORD nMaxFileTitle = 0;
-  // The folder the dialog opens in; without it, the folder the last dialog chose a file in.
+  // The folder the dialog opens in; without it (or when it is missing), the folder the last
+  // dialog of this program chose a file in, then the current folder, then the home folder.
   LPCSTR lpstrInitialDir = nullptr;
   LPCSTR lpstrTitle = nullptr;  // the caption; "Otevřít" or "Uložit jako" without it
   DWORD Flags = 0;

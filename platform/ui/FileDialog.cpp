@@ -102,7 +102,8 @@ void ShowFolderLine(HWND dialog, const std::string& shownPath) {
   GetClientRect(line, &inside);
   int room = inside.right - inside.left - 8;
   HDC dc = GetDC(line);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(line, WM_GETFONT, 0, 0)));
+  auto font = reinterpret_cast<HGDIOBJ>(SendMessageA(line, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
   auto width = [dc](const std::string& text) {
     SIZE extent{};
     GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
@@ -115,7 +116,7 @@ void ShowFolderLine(HWND dialog, const std::string& shownPath) {
     if (cut == std::string::npos) break;
     text = "\x85" + shownPath.substr(cut);
   }
-  SelectObject(dc, old);
+  if (old) SelectObject(dc, old);
   ReleaseDC(line, dc);
   SetWindowTextA(line, text.c_str());
 }

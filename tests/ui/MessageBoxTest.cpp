@@ -136,4 +136,69 @@ TEST_F(MessageBoxes, EveryWayOfClosingAnswersOk) {
   }
 }
 
+TEST_F(MessageBoxes, AQuestionIsAnsweredAnoOrNeAndEscapeMeansNe) {
+  enum class Action { Enter, Escape, CloseBox, ClickYes, ClickNo };
+  struct Row {
+    const char* Name;
+    UINT Type;
+    Action What;
+    int Expected;
+  };
+  const Row rows[] = {
+      {"Enter on the first default", MB_YESNO, Action::Enter, IDYES},
+      {"Enter with Ne as default", MB_YESNO | MB_DEFBUTTON2, Action::Enter, IDNO},
+      {"Escape", MB_YESNO, Action::Escape, IDNO},
+      {"the close box", MB_YESNO, Action::CloseBox, IDNO},
+      {"a click on Ano", MB_YESNO | MB_DEFBUTTON2, Action::ClickYes, IDYES},
+      {"a click on Ne", MB_YESNO, Action::ClickNo, IDNO},
+  };
+  for (const Row& row : rows) {
+    Action what = row.What;
+    std::string yes, no;
+    int calls = 0;
+    platform::SetIdleHook([&]() -> bool {
+      HWND box = GetActiveWindow();
+      if (++calls > 5) {
+        EndDialog(box, 0);
+        return true;
+      }
+      char buffer[16];
+      GetWindowTextA(GetDlgItem(box, IDYES), buffer, sizeof buffer);
+      yes = buffer;
+      GetWindowTextA(GetDlgItem(box, IDNO), buffer, sizeof buffer);
+      no = buffer;
+      auto click = [box](int id) {
+        RECT r;
+        GetWindowRect(GetDlgItem(box, id), &r);
+        POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ScreenToClient(box, &centre);
+        platform::ClickAt(box, centre.x, centre.y);
+      };
+      switch (what) {
+        case Action::Enter:
+          platform::PressKey(VK_RETURN);
+          break;
+        case Action::Escape:
+          platform::PressKey(VK_ESCAPE);
+          break;
+        case Action::CloseBox:
+          platform::InjectClose(box);
+          break;
+        case Action::ClickYes:
+          click(IDYES);
+          break;
+        case Action::ClickNo:
+          click(IDNO);
+          break;
+      }
+      return true;
+    });
+    EXPECT_EQ(MessageBoxA(owner, "Nahradit?", "Ulo\x9Eit", row.Type), row.Expected) << row.Name;
+    platform::SetIdleHook({});
+    EXPECT_LE(calls, 2) << row.Name;
+    EXPECT_EQ(yes, "Ano") << row.Name;
+    EXPECT_EQ(no, "Ne") << row.Name;
+  }
+}
+
 }  // namespace
