@@ -46,7 +46,7 @@ struct FileDialogRun {
   std::string Caption;
   std::vector<FileType> Types;
   int Type = 0;
-  std::string Folder;  // UTF-8, tidy
+  std::string Folder;       // UTF-8, tidy
   std::string InitialName;  // Windows-1250
   std::vector<ListedEntry> Entries;
   std::string Chosen;  // UTF-8, the whole path
@@ -282,7 +282,8 @@ void OnTypeChange(HWND dialog) {
 LRESULT InitFileDialog(HWND dialog, FileDialogRun* run) {
   SetWindowLongA(dialog, DWL_USER, reinterpret_cast<LONG_PTR>(run));
   for (const FileType& type : run->Types) {
-    SendDlgItemMessageA(dialog, item::Type, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(type.Name.c_str()));
+    SendDlgItemMessageA(dialog, item::Type, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(type.Name.c_str()));
   }
   SendDlgItemMessageA(dialog, item::Type, CB_SETCURSEL, static_cast<WPARAM>(run->Type), 0);
   SetDlgItemTextA(dialog, item::Name, run->InitialName.c_str());
@@ -334,8 +335,8 @@ LRESULT FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
   }
 }
 
-DialogItemLayout Item(const char* className, const char* text, int id, int left, int top,
-                      int width, int height, DWORD style, DWORD exStyle = 0) {
+DialogItemLayout Item(const char* className, const char* text, int id, int left, int top, int width,
+                      int height, DWORD style, DWORD exStyle = 0) {
   return DialogItemLayout{className,
                           text ? text : "",
                           text != nullptr,
@@ -469,8 +470,8 @@ BOOL RunFileDialog(OPENFILENAMEA* request, bool save) {
   FileDialogRun run;
   run.Request = request;
   run.Save = save;
-  run.Caption = request->lpstrTitle ? request->lpstrTitle
-                                    : (save ? "Uložit jako"_cp1250 : "Otevřít"_cp1250);
+  run.Caption =
+      request->lpstrTitle ? request->lpstrTitle : (save ? "Uložit jako"_cp1250 : "Otevřít"_cp1250);
   run.Types = ParseFilter(request->lpstrFilter);
   DWORD index = request->nFilterIndex;
   run.Type = index >= 1 && index <= run.Types.size() ? static_cast<int>(index - 1) : 0;

@@ -165,8 +165,8 @@ DialogLayout LayoutOf(const std::string& text, const std::string& caption, BoxKi
   }
   layout.Items.push_back(PushButton("OK", IDOK, left, buttonTop, Button | WS_GROUP | first));
   if (kind.HasCancel) {
-    layout.Items.push_back(PushButton("Storno", IDCANCEL, left + ButtonWidth + ButtonGap, buttonTop,
-                                      Button | second));
+    layout.Items.push_back(
+        PushButton("Storno", IDCANCEL, left + ButtonWidth + ButtonGap, buttonTop, Button | second));
   }
   return layout;
 }

@@ -18,7 +18,7 @@ namespace {
 using e2e::XvfbSession;
 
 constexpr const char* Title = "Otev\xC5\x99\xC3\xADt";  // UTF-8, as the X window's name
-constexpr const char* BoxTitle = Title;                  // the message box takes the dialog's
+constexpr const char* BoxTitle = Title;                 // the message box takes the dialog's
 
 // Places in the dialog's client area in units, as its layout has them.
 constexpr int UpButtonX = 368, UpButtonY = 21;
@@ -79,9 +79,8 @@ TEST_P(FileDialogE2E, TypedNamesAndAClickedButtonReachTheChosenFile) {
     if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_TRUE(box) << "no message box for the missing file";
-  EXPECT_TRUE(Session->Screenshot(*box, XvfbSession::ArtifactsDir() +
-                                            "/file-dialog-missing-scale" + std::to_string(scale) +
-                                            ".png"));
+  EXPECT_TRUE(Session->Screenshot(*box, XvfbSession::ArtifactsDir() + "/file-dialog-missing-scale" +
+                                            std::to_string(scale) + ".png"));
   ASSERT_TRUE(Session->Key("Return"));
   // Relative to the root only if the click went up: from "sub" the name would lead nowhere.
   ASSERT_TRUE(Session->Type("sub/inner"));

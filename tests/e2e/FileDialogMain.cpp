@@ -22,14 +22,16 @@ int main(int argc, char** argv) {
   std::string folder = codepage::Cp1250FromUtf8(argv[2]);
   char path[1024] = {};
   OPENFILENAMEA request;
-  request.lpstrFilter = "Konfigurace (*.json)\0*.json\0V\xB9" "echny soubory (*.*)\0*.*\0";
+  request.lpstrFilter =
+      "Konfigurace (*.json)\0*.json\0V\xB9"
+      "echny soubory (*.*)\0*.*\0";
   request.nFilterIndex = 1;
   request.lpstrFile = path;
   request.nMaxFile = sizeof path;
   request.lpstrInitialDir = folder.c_str();
   request.lpstrDefExt = "json";
-  request.Flags = OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST |
-                  (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+  request.Flags =
+      OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
   BOOL chosen = save ? GetSaveFileNameA(&request) : GetOpenFileNameA(&request);
   if (chosen) {
     std::printf("chosen %s\n", codepage::Utf8FromCp1250(path).c_str());

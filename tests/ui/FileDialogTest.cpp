@@ -20,7 +20,9 @@ namespace item = platform::filedialog;
 
 namespace {
 
-constexpr char JsonFilter[] = "Konfigurace (*.json)\0*.json\0V\xB9" "echny soubory (*.*)\0*.*\0";
+constexpr char JsonFilter[] =
+    "Konfigurace (*.json)\0*.json\0V\xB9"
+    "echny soubory (*.*)\0*.*\0";
 
 using Step = std::function<void(HWND active)>;
 
@@ -64,9 +66,8 @@ void Click(HWND dialog, int id) {
 // Two presses on the row of the list that shows `text`, close enough in time to pair up.
 void DoubleClickItem(HWND dialog, const std::string& text) {
   HWND list = GetDlgItem(dialog, item::List);
-  LRESULT index =
-      SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                   reinterpret_cast<LPARAM>(text.c_str()));
+  LRESULT index = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                               reinterpret_cast<LPARAM>(text.c_str()));
   ASSERT_GE(index, 0) << text << " is not listed";
   RECT row;
   ASSERT_EQ(SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index),
@@ -109,7 +110,9 @@ class FileDialogs : public UiTest {
       std::filesystem::create_directory(root + "/" + folder);
     }
     for (const char* file : {"a.json", "B.json", "notes.txt", ".hidden.json", "sub/inner.json",
-                             "\xC4\x8D" "aj.json", "\xE6\x97\xA5.json", "bad\xFF.json"}) {
+                             "\xC4\x8D"
+                             "aj.json",
+                             "\xE6\x97\xA5.json", "bad\xFF.json"}) {
       std::ofstream(root + "/" + file) << "{}";
     }
   }
@@ -168,37 +171,38 @@ TEST_F(FileDialogs, ListsFoldersThenFilesOfTheTypeAndMovesBetweenFolders) {
   setenv("HOME", (root + "/Zeta").c_str(), 1);
   std::vector<std::string> atStart, inSub, backUp, allFiles, atHome;
   std::string folderAtStart, folderInSub, folderAtHome, selectedAfterUp, caption;
-  BOOL result = Run(
-      request, false,
-      {[&](HWND dialog) {
-         caption = TextOf(dialog);
-         folderAtStart = TextOf(GetDlgItem(dialog, item::FolderLine));
-         atStart = ListedItems(dialog);
-         DoubleClickItem(dialog, "[sub]");
-       },
-       [&](HWND dialog) {
-         folderInSub = TextOf(GetDlgItem(dialog, item::FolderLine));
-         inSub = ListedItems(dialog);
-         Click(dialog, item::Up);
-       },
-       [&](HWND dialog) {
-         backUp = ListedItems(dialog);
-         HWND list = GetDlgItem(dialog, item::List);
-         LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
-         if (selected >= 0) selectedAfterUp = backUp[static_cast<std::size_t>(selected)];
-         // The type box, by the keyboard as a person would: focus, then the arrow down.
-         SetFocus(GetDlgItem(dialog, item::Type));
-         platform::PressKey(VK_DOWN);
-       },
-       [&](HWND dialog) {
-         allFiles = ListedItems(dialog);
-         Click(dialog, item::Home);
-       },
-       [&](HWND dialog) {
-         folderAtHome = TextOf(GetDlgItem(dialog, item::FolderLine));
-         atHome = ListedItems(dialog);
-         platform::PressKey(VK_ESCAPE);
-       }});
+  BOOL result = Run(request, false,
+                    {[&](HWND dialog) {
+                       caption = TextOf(dialog);
+                       folderAtStart = TextOf(GetDlgItem(dialog, item::FolderLine));
+                       atStart = ListedItems(dialog);
+                       DoubleClickItem(dialog, "[sub]");
+                     },
+                     [&](HWND dialog) {
+                       folderInSub = TextOf(GetDlgItem(dialog, item::FolderLine));
+                       inSub = ListedItems(dialog);
+                       Click(dialog, item::Up);
+                     },
+                     [&](HWND dialog) {
+                       backUp = ListedItems(dialog);
+                       HWND list = GetDlgItem(dialog, item::List);
+                       LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+                       if (selected >= 0)
+                         selectedAfterUp = backUp[static_cast<std::size_t>(selected)];
+                       // The type box, by the keyboard as a person would: focus, then the arrow
+                       // down.
+                       SetFocus(GetDlgItem(dialog, item::Type));
+                       platform::PressKey(VK_DOWN);
+                     },
+                     [&](HWND dialog) {
+                       allFiles = ListedItems(dialog);
+                       Click(dialog, item::Home);
+                     },
+                     [&](HWND dialog) {
+                       folderAtHome = TextOf(GetDlgItem(dialog, item::FolderLine));
+                       atHome = ListedItems(dialog);
+                       platform::PressKey(VK_ESCAPE);
+                     }});
   EXPECT_EQ(stepsLeft, 0u);
   EXPECT_FALSE(result);
   EXPECT_EQ(CommDlgExtendedError(), 0u) << "a cancel is no failure";
@@ -207,8 +211,15 @@ TEST_F(FileDialogs, ListsFoldersThenFilesOfTheTypeAndMovesBetweenFolders) {
   EXPECT_EQ(folderAtStart, root);
   // Hidden entries and other types are not listed; the name the code page lacks and the broken
   // one show as the code page best can.
-  const std::vector<std::string> expected{
-      "[..]", "[sub]", "[Zeta]", "a.json", "B.json", "bad?.json", "\xE8" "aj.json", "?.json"};
+  const std::vector<std::string> expected{"[..]",
+                                          "[sub]",
+                                          "[Zeta]",
+                                          "a.json",
+                                          "B.json",
+                                          "bad?.json",
+                                          "\xE8"
+                                          "aj.json",
+                                          "?.json"};
   EXPECT_EQ(atStart, expected);
   EXPECT_EQ(folderInSub, root + "/sub");
   EXPECT_EQ(inSub, (std::vector<std::string>{"[..]", "inner.json"}));
@@ -243,7 +254,8 @@ TEST_F(FileDialogs, ChoosesByDoubleClickAndByTyping) {
           platform::PressKey(VK_UP);
         },
         [](HWND d) { Click(d, IDOK); }},
-       "/\xC4\x8D" "aj.json",
+       "/\xC4\x8D"
+       "aj.json",
        1},
       {"Enter on a folder of the list, then on a file",
        {[](HWND d) {
@@ -299,10 +311,13 @@ TEST_F(FileDialogs, OpenRefusesWhatItCannotOpenAndStays) {
        "Slo\x9Eka \x84" + root + "/nowhere\x93 neexistuje."},
       {"a name the window cannot show", [](HWND d) { DoubleClickItem(d, "?.json"); },
        "N\xE1zev \x84?.json\x93 obsahuje znaky, kter\xE9 zde nelze zobrazit ani napsat. "
-       "P\xF8" "ejmenujte jej."},
+       "P\xF8"
+       "ejmenujte jej."},
       {"a broken name", [](HWND d) { DoubleClickItem(d, "bad?.json"); },
-       "N\xE1zev \x84" "bad?.json\x93 obsahuje znaky, kter\xE9 zde nelze zobrazit ani napsat. "
-       "P\xF8" "ejmenujte jej."},
+       "N\xE1zev \x84"
+       "bad?.json\x93 obsahuje znaky, kter\xE9 zde nelze zobrazit ani napsat. "
+       "P\xF8"
+       "ejmenujte jej."},
   };
   for (const Row& row : rows) {
     OPENFILENAMEA request = Request(root);
@@ -356,7 +371,9 @@ TEST_F(FileDialogs, SaveAsksBeforeReplacingAndNoReturnsToTheDialog) {
   EXPECT_EQ(stepsLeft, 0u);
   EXPECT_TRUE(result);
   EXPECT_EQ(caption, "Ulo\x9Eit jako");
-  EXPECT_EQ(firstQuestion, "Soubor \x84" "a.json\x93 ji\x9E existuje.\nChcete jej nahradit?");
+  EXPECT_EQ(firstQuestion,
+            "Soubor \x84"
+            "a.json\x93 ji\x9E existuje.\nChcete jej nahradit?");
   EXPECT_EQ(afterNo, dialog);
   EXPECT_NE(secondBox, dialog);
   EXPECT_EQ(std::string(file), root + "/a.json");
@@ -364,8 +381,8 @@ TEST_F(FileDialogs, SaveAsksBeforeReplacingAndNoReturnsToTheDialog) {
   // A new name is taken without a question, its extension added.
   request = Request(root);
   HWND active = nullptr;
-  EXPECT_TRUE(Run(request, true, {[&](HWND d) { TypeName(d, "novy"); },
-                                  [&](HWND d) { active = d; }}));
+  EXPECT_TRUE(
+      Run(request, true, {[&](HWND d) { TypeName(d, "novy"); }, [&](HWND d) { active = d; }}));
   EXPECT_EQ(std::string(file), root + "/novy.json");
   EXPECT_EQ(stepsLeft, 1u) << "the dialog ended at the name, with no box in between";
 }
@@ -453,9 +470,9 @@ TEST(FileNames, PathsAreTidiedAsText) {
     const char* Expected;
   };
   const Row rows[] = {
-      {"/home/a", "b.json", "/home/a/b.json"},   {"/home/a", "../b", "/home/b"},
-      {"/home/a", "/etc//x/", "/etc/x"},         {"/", "../../..", "/"},
-      {"/home/a", "./c/./d/..", "/home/a/c"},    {"/home/a", "", "/home/a"},
+      {"/home/a", "b.json", "/home/a/b.json"}, {"/home/a", "../b", "/home/b"},
+      {"/home/a", "/etc//x/", "/etc/x"},       {"/", "../../..", "/"},
+      {"/home/a", "./c/./d/..", "/home/a/c"},  {"/home/a", "", "/home/a"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(platform::TidyPath(row.Folder, row.Path), row.Expected)
@@ -471,12 +488,15 @@ TEST(FileNames, PathsAreTidiedAsText) {
 
 TEST(FileNames, OnlyNamesTheCodePageHoldsAreShown) {
   const std::pair<const char*, const char*> shown[] = {
-      {"\xC4\x8D" "aj.json", "\xE8" "aj.json"},  // č
-      {"\xEF\xBF\xBD", nullptr},                  // U+FFFD is a letter the code page lacks
-      {"bad\xFF", nullptr},                       // broken UTF-8
-      {"\xE6\x97\xA5", nullptr},                  // CJK
-      {"line\nbreak", nullptr},                   // a control character
-      {"\xC2\x85", nullptr},                      // a C1 control
+      {"\xC4\x8D"
+       "aj.json",
+       "\xE8"
+       "aj.json"},                // č
+      {"\xEF\xBF\xBD", nullptr},  // U+FFFD is a letter the code page lacks
+      {"bad\xFF", nullptr},       // broken UTF-8
+      {"\xE6\x97\xA5", nullptr},  // CJK
+      {"line\nbreak", nullptr},   // a control character
+      {"\xC2\x85", nullptr},      // a C1 control
       {"a?b*.json", "a?b*.json"},
   };
   for (const auto& [utf8, expected] : shown) {
@@ -490,8 +510,9 @@ TEST(FileNames, OnlyNamesTheCodePageHoldsAreShown) {
 }
 
 TEST(FileNames, FilterTypesMatchTheirPatterns) {
-  std::vector<platform::FileType> types =
-      platform::ParseFilter("Konfigurace (*.json)\0*.json\0Dva\0*.a;*.b\0V\xB9" "e\0*.*\0");
+  std::vector<platform::FileType> types = platform::ParseFilter(
+      "Konfigurace (*.json)\0*.json\0Dva\0*.a;*.b\0V\xB9"
+      "e\0*.*\0");
   ASSERT_EQ(types.size(), 3u);
   EXPECT_EQ(types[0].Name, "Konfigurace (*.json)");
   EXPECT_TRUE(platform::MatchesType(types[0], "x.json"));
