@@ -17,8 +17,8 @@ namespace {
 
 using e2e::XvfbSession;
 
-constexpr const char* Title = "Otev\xC5\x99\xC3\xADt";  // UTF-8, as the X window's name
-constexpr const char* BoxTitle = Title;                 // the message box takes the dialog's
+constexpr const char* Title = "Otevřít";  // UTF-8, as the X window's name
+constexpr const char* BoxTitle = Title;   // the message box takes the dialog's
 
 // Places in the dialog's client area in units, as its layout has them.
 constexpr int UpButtonX = 368, UpButtonY = 21;

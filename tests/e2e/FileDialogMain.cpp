@@ -8,6 +8,7 @@
 #include "platform/Windows.h"
 #include "platform/start/DisplayStart.h"
 #include "text/CodePage1250.h"
+#include "text/Cp1250Literal.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || (std::strcmp(argv[1], "open") != 0 && std::strcmp(argv[1], "save") != 0)) {
@@ -22,9 +23,7 @@ int main(int argc, char** argv) {
   std::string folder = codepage::Cp1250FromUtf8(argv[2]);
   char path[1024] = {};
   OPENFILENAMEA request;
-  request.lpstrFilter =
-      "Konfigurace (*.json)\0*.json\0V\xB9"
-      "echny soubory (*.*)\0*.*\0";
+  request.lpstrFilter = "Konfigurace (*.json)\0*.json\0Všechny soubory (*.*)\0*.*\0"_cp1250;
   request.nFilterIndex = 1;
   request.lpstrFile = path;
   request.nMaxFile = sizeof path;

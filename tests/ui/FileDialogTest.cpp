@@ -14,15 +14,14 @@
 #include "platform/ui/FileNames.h"
 #include "tests/ui/UiFixture.h"
 #include "text/CodePage1250.h"
+#include "text/Cp1250Literal.h"
 
 using namespace uitest;
 namespace item = platform::filedialog;
 
 namespace {
 
-constexpr char JsonFilter[] =
-    "Konfigurace (*.json)\0*.json\0V\xB9"
-    "echny soubory (*.*)\0*.*\0";
+const char* const JsonFilter = "Konfigurace (*.json)\0*.json\0Všechny soubory (*.*)\0*.*\0"_cp1250;
 
 using Step = std::function<void(HWND active)>;
 
@@ -207,7 +206,7 @@ TEST_F(FileDialogs, ListsFoldersThenFilesOfTheTypeAndMovesBetweenFolders) {
   EXPECT_FALSE(result);
   EXPECT_EQ(CommDlgExtendedError(), 0u) << "a cancel is no failure";
   EXPECT_EQ(file[0], '\0') << "a cancel leaves the buffer";
-  EXPECT_EQ(caption, "Otev\xF8\xEDt");
+  EXPECT_EQ(caption, "Otevřít"_cp1250);
   EXPECT_EQ(folderAtStart, root);
   // Hidden entries and other types are not listed; the name the code page lacks and the broken
   // one show as the code page best can.
@@ -306,18 +305,13 @@ TEST_F(FileDialogs, OpenRefusesWhatItCannotOpenAndStays) {
   };
   const std::vector<Row> rows{
       {"a missing file", [](HWND d) { TypeName(d, "missing.json"); },
-       "Soubor \x84missing.json\x93 neexistuje."},
+       "Soubor „missing.json“ neexistuje."_cp1250},
       {"a missing folder", [](HWND d) { TypeName(d, "nowhere/x.json"); },
-       "Slo\x9Eka \x84" + root + "/nowhere\x93 neexistuje."},
+       "Složka „"_cp1250 + root + "/nowhere“ neexistuje."_cp1250},
       {"a name the window cannot show", [](HWND d) { DoubleClickItem(d, "?.json"); },
-       "N\xE1zev \x84?.json\x93 obsahuje znaky, kter\xE9 zde nelze zobrazit ani napsat. "
-       "P\xF8"
-       "ejmenujte jej."},
+       "Název „?.json“ obsahuje znaky, které zde nelze zobrazit ani napsat. Přejmenujte jej."_cp1250},
       {"a broken name", [](HWND d) { DoubleClickItem(d, "bad?.json"); },
-       "N\xE1zev \x84"
-       "bad?.json\x93 obsahuje znaky, kter\xE9 zde nelze zobrazit ani napsat. "
-       "P\xF8"
-       "ejmenujte jej."},
+       "Název „bad?.json“ obsahuje znaky, které zde nelze zobrazit ani napsat. Přejmenujte jej."_cp1250},
   };
   for (const Row& row : rows) {
     OPENFILENAMEA request = Request(root);
@@ -370,10 +364,8 @@ TEST_F(FileDialogs, SaveAsksBeforeReplacingAndNoReturnsToTheDialog) {
                      }});
   EXPECT_EQ(stepsLeft, 0u);
   EXPECT_TRUE(result);
-  EXPECT_EQ(caption, "Ulo\x9Eit jako");
-  EXPECT_EQ(firstQuestion,
-            "Soubor \x84"
-            "a.json\x93 ji\x9E existuje.\nChcete jej nahradit?");
+  EXPECT_EQ(caption, "Uložit jako"_cp1250);
+  EXPECT_EQ(firstQuestion, "Soubor „a.json“ již existuje.\nChcete jej nahradit?"_cp1250);
   EXPECT_EQ(afterNo, dialog);
   EXPECT_NE(secondBox, dialog);
   EXPECT_EQ(std::string(file), root + "/a.json");
