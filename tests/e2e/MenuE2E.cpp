@@ -46,8 +46,6 @@ class MenuE2E : public ::testing::TestWithParam<int> {
     return false;
   }
 
-  std::size_t Lines(const std::string& prefix) { return program->OutputLines(prefix).size(); }
-
   int scale = 1;
   std::unique_ptr<XvfbSession> session;
   e2e::ChildProcess* program = nullptr;
@@ -73,15 +71,16 @@ TEST_P(MenuE2E, ByMouseAnItemClickedArrivesAsItsCommand) {
   ASSERT_TRUE(program->WaitForOutput("command 101 0\n", 5000)) << program->Output();
 
   // A click outside an open drop-down closes it without a command: the next Down is the
-  // window's, and opens nothing.
+  // window's and opens nothing, and Ctrl+S is the accelerator's again (which lets the window
+  // grey its item first, as the drop-down would).
   ASSERT_TRUE(session->Click(window, 12 * scale, 9 * scale));
   ASSERT_TRUE(program->WaitForOutput("init 0\ncommand 101 0\ninit 0\n", 5000));
   ASSERT_TRUE(session->Click(window, 200 * scale, 150 * scale));
   ASSERT_TRUE(session->Key("Down"));
-  ASSERT_TRUE(session->Key("ctrl+s"));  // a marker the program reports once the keys are in
+  ASSERT_TRUE(session->Key("ctrl+s"));
   ASSERT_TRUE(program->WaitForOutput("command 101 1\n", 5000)) << program->Output();
-  EXPECT_EQ(Lines("init"), 2u);
-  EXPECT_EQ(Lines("command"), 2u);
+  EXPECT_EQ(program->Output(),
+            "ready\ninit 0\ncommand 101 0\ninit 0\ninit 0\ncommand 101 1\n");
 }
 
 TEST_P(MenuE2E, ByKeyboardTheMenuOpensIsSteeredAndChooses) {
