@@ -15,7 +15,7 @@
 //    <= 1.05).
 // 3. read of 16 ports in parallel against one port, each into a file (target <= 1.1 x the time
 //    of one).
-// Usage: bench_cli [--runs N]. Ended by SIGTERM or Ctrl-C, it stops its simulators and removes its
+// Usage: bench_cli [--runs N] [--zavix PATH]. Ended by SIGTERM or Ctrl-C, it stops its simulators and removes its
 // folder.
 #include <fcntl.h>
 #include <signal.h>
@@ -193,15 +193,18 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::printf(
-          "Usage: bench_cli [--runs N]\n"
+          "Usage: bench_cli [--runs N] [--zavix PATH]\n"
           "zavix against zavix-sim at 9600 bit/s: a full apply and a read of one port, each\n"
           "against its wire time (the bytes the simulator logged at 10 bits a byte), and a\n"
           "read of 16 ports in parallel against one. --runs N: runs of each (default 6, at\n"
-          "least 2).\n");
+          "least 2). --zavix PATH: the zavix program to measure (another build of it, to\n"
+          "compare; default the one built beside).\n");
       return 0;
     }
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(2, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--zavix") == 0 && i + 1 < argc) {
+      Zavix = argv[++i];
     } else {
       std::fprintf(stderr, "bench_cli: unknown argument %s (try --help)\n", argv[i]);
       return 2;
