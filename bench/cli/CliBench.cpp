@@ -19,6 +19,7 @@
 // folder.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,10 +92,18 @@ pid_t Spawn(std::vector<std::string> args, const std::string& out) {
   return pid;
 }
 
+// The processor time (user and system) of the last child waited for, in milliseconds: what the
+// program itself cost, which a busy machine does not stretch as it stretches the elapsed time.
+double LastCpuMs = 0;
+
 int Wait(pid_t pid) {
-  const int status = child_program::Wait(pid);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  LastCpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
   Forget(pid);
-  return status;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::string Slurp(const std::string& path) {
@@ -167,9 +176,10 @@ double DurableWriteMs(const std::string& text) {
 }
 
 struct Figures {
-  std::vector<double> Times, Ratios;
+  std::vector<double> Times, Ratios, Cpu;
   long Bytes = 0;
   void Add(double ms, long bytes) {
+    Cpu.push_back(LastCpuMs);
     Times.push_back(ms);
     Ratios.push_back(ms / WireMs(bytes));
     Bytes = bytes;
@@ -183,6 +193,7 @@ struct Figures {
         Median(Times), Median(Times) - WireMs(Bytes), Median(Ratios),
         *std::min_element(Ratios.begin(), Ratios.end()),
         *std::max_element(Ratios.begin(), Ratios.end()), target);
+    std::printf("  processor time of zavix: median %.1f ms\n", Median(Cpu));
   }
 };
 
@@ -233,7 +244,7 @@ int main(int argc, char** argv) {
   RunZavix({"read", "DOCB", "-o", Folder + "/b.json"}, status);
   sims.push_back(StartSimulator("APPLY", {"--baud", "9600"}));
   Figures apply;
-  std::vector<double> starts, durable;
+  std::vector<double> starts, startCpu, durable;
   const std::string document = Slurp(Folder + "/a.json");
   for (int run = 0; run < runs; ++run) {
     truncate((Folder + "/APPLY.log").c_str(), 0);
@@ -242,12 +253,13 @@ int main(int argc, char** argv) {
     if (status != 0) std::fprintf(stderr, "apply run %d: status %d\n", run, status);
     apply.Add(ms, LoggedBytes("APPLY"));
     starts.push_back(RunZavix({"--version"}, status));
+    startCpu.push_back(LastCpuMs);
     durable.push_back(DurableWriteMs(document));
   }
   apply.Print("apply of a full configuration", 1.03);
-  std::printf("  anchors in the same runs: process start (zavix --version) median %.1f ms; one "
-              "durable document write median %.1f ms\n",
-              Median(starts), Median(durable));
+  std::printf("  anchors in the same runs: process start (zavix --version) median %.1f ms (processor "
+              "time %.1f ms); one durable document write median %.1f ms\n",
+              Median(starts), Median(startCpu), Median(durable));
 
   Figures read;
   for (int run = 0; run < runs; ++run) {
@@ -265,18 +277,21 @@ int main(int argc, char** argv) {
     sims.push_back(StartSimulator(name, {"--baud", "9600", "--quiet"}));
     list += (i > 1 ? "," : "") + name;
   }
-  std::vector<double> one, many;
+  std::vector<double> one, many, oneCpu, manyCpu;
   for (int run = 0; run < runs; ++run) {
     one.push_back(RunZavix({"read", "PAR1", "-o", Folder + "/one.json"}, status));
+    oneCpu.push_back(LastCpuMs);
     if (status != 0) std::fprintf(stderr, "read of one port: status %d\n", status);
     many.push_back(RunZavix({"read", list, "-o", Folder + "/par-{port}.json"}, status));
+    manyCpu.push_back(LastCpuMs);
     if (status != 0) std::fprintf(stderr, "read of %d ports: status %d\n", Parallel, status);
   }
   std::printf("read into a file at 9600 bit/s: one port median %.1f ms, %d ports in parallel "
               "median %.1f ms\n",
               Median(one), Parallel, Median(many));
-  std::printf("  ratio %d ports / one port: %.4f (target <= 1.1)\n", Parallel,
-              Median(many) / Median(one));
+  std::printf("  ratio %d ports / one port: %.4f (target <= 1.1); processor time of zavix: one "
+              "port median %.1f ms, %d ports median %.1f ms\n",
+              Parallel, Median(many) / Median(one), Median(oneCpu), Parallel, Median(manyCpu));
 
   for (const Simulator& s : sims) {
     kill(s.Pid, SIGTERM);
