@@ -4,7 +4,7 @@
 // rules take; a document it refuses says why in one line, with no control byte in it.
 #include <string>
 
-#include "cli/Document.h"
+#include "configuration/Document.h"
 #include "conversions/EntryLimits.h"
 #include "fuzz/FuzzCheck.h"
 #include "link/SettingWrites.h"

@@ -12,9 +12,9 @@
 
 #include <set>
 
-#include "cli/Document.h"
-#include "cli/Entries.h"
-#include "cli/Files.h"
+#include "configuration/Document.h"
+#include "configuration/Entries.h"
+#include "configuration/Files.h"
 #include "conversions/NumberText.h"
 #include "link/ConverterReading.h"
 #include "link/WireText.h"
