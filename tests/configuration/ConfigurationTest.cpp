@@ -85,6 +85,34 @@ TEST_F(ConfigurationTest, ReadWholeGivesTheDocumentZavixReadWrites) {
   EXPECT_EQ(WithoutTime(DocumentText(d)), WithoutTime(ReadFile(Path("read.json"))));
 }
 
+// Why a file is refused comes back as its kind, so the window can say it in its own words.
+TEST(DocumentFaults, EachRefusalHasItsKind) {
+  const std::string written = DocumentText(ConverterDocument{});
+  nlohmann::ordered_json edited = nlohmann::ordered_json::parse(written);
+  edited["settings"]["filter"] = "abc";
+  const std::string badFilter = edited.dump();
+  const struct {
+    const char* Name;
+    std::string Text;
+    DocumentFault Fault;
+  } cases[] = {
+      {"a document", written, DocumentFault::None},
+      {"no JSON", "{\"schema\": ", DocumentFault::NotJson},
+      {"a list", "[]", DocumentFault::NotADocument},
+      {"another kind", "{\"schema\": 2, \"document\": \"recipe\"}", DocumentFault::NotADocument},
+      {"a newer schema", "{\"schema\": 3}", DocumentFault::OtherSchema},
+      {"a refused value", badFilter, DocumentFault::Refused},
+  };
+  for (const auto& c : cases) {
+    const DocumentResult r = ParseDocument(c.Text);
+    EXPECT_EQ(r.Fault, c.Fault) << c.Name << ": " << r.Error;
+    EXPECT_EQ(r.Document.has_value(), c.Fault == DocumentFault::None) << c.Name;
+  }
+  const DocumentResult missing = LoadDocument("/nonexistent/unit.json");
+  EXPECT_EQ(missing.Fault, DocumentFault::Unreadable);
+  EXPECT_NE(missing.Error.find("/nonexistent/unit.json"), std::string::npos) << missing.Error;
+}
+
 TEST_F(ConfigurationTest, AFileFromAnotherConverterIsCheckedWithoutAWordToTheConverter) {
   StartPair();
   Connect("CLIB");
