@@ -65,6 +65,7 @@ class HiDpiE2E : public ::testing::Test {
   Window StartConsole(const std::map<std::string, std::string>& environment = {}) {
     std::map<std::string, std::string> env = environment;
     env["XDG_RUNTIME_DIR"] = Runtime;
+    env["XDG_CONFIG_HOME"] = Runtime + "/config";
     Console = Session->Launch({ZAVIX_CONFIG_PATH}, env);
     EXPECT_NE(Console, nullptr);
     auto found = Session->FindWindow(Title);
