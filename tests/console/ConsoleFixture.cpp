@@ -175,8 +175,7 @@ void ConsoleTest::Start(const sim::ConverterState& state,
 }
 
 void ConsoleTest::ConnectToSimulator() {
-  const LRESULT index =
-      Window->PortSelector->IndexOf(SimulatorPort);
+  const LRESULT index = Window->PortSelector->IndexOf(SimulatorPort);
   ASSERT_GE(index, 0) << "the simulator's port is not in the list";
   ChooseItem(Window->PortSelector, static_cast<int>(index));
 }

@@ -155,7 +155,7 @@ class StatusTest : public ConsoleTest {
     HWND box = Main().PortSelector->Handle;
     SetFocus(box);
     platform::PressKey(VK_F4);
-    const LRESULT index = Main().PortSelector->IndexOf(name.c_str());
+    const LRESULT index = Main().PortSelector->IndexOf(name);
     ASSERT_GE(index, 0) << name << " is not in the opened list";
     const LRESULT selected = SendMessageA(box, CB_GETCURSEL, 0, 0);
     // The open list's highlight starts on the selection; move it to the item, then Enter.
@@ -496,8 +496,7 @@ TEST_F(LostPortTest, TheSameConverterBackOnThePortResumesReadingByItself) {
   HWND box = Main().PortSelector->Handle;
   SetFocus(box);
   platform::PressKey(VK_F4);
-  EXPECT_LT(Main().PortSelector->IndexOf("SIMT"),
-            0);
+  EXPECT_LT(Main().PortSelector->IndexOf("SIMT"), 0);
   platform::PressKey(VK_RETURN);
   EXPECT_EQ(Status().rfind(label_ + Gone, 0), 0u) << Status();
   ASSERT_NO_FATAL_FAILURE(Return(210034));
@@ -647,24 +646,17 @@ TEST_F(StatusTest, APortAddedAfterStartIsListedWhenTheListOpens) {
     sim::SimulatorOptions options;
     options.Name = name;
     ASSERT_TRUE(late.Start(options)) << late.LastError();
-    EXPECT_LT(Main().PortSelector->IndexOf(name.c_str()),
-              0)
+    EXPECT_LT(Main().PortSelector->IndexOf(name), 0)
         << way.name << ": listed before the list was opened";
     way.open(box);
-    EXPECT_GE(Main().PortSelector->IndexOf(name.c_str()),
-              0)
-        << way.name;
+    EXPECT_GE(Main().PortSelector->IndexOf(name), 0) << way.name;
     EXPECT_EQ(Main().PortSelector->SelectedName(), "SIMT") << way.name;
     platform::PressKey(VK_ESCAPE);
     // The list keeps its order: shorter names first, then byte order.
-    std::vector<std::string> items;
-    for (LRESULT i = 0; i < SendMessageA(box, CB_GETCOUNT, 0, 0); ++i) {
-      char text[64] = {};
-      SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      items.push_back(text);
-    }
-    for (std::size_t i = 1; i < items.size(); ++i) {
-      EXPECT_LT(ComparePortNames(items[i - 1].c_str(), items[i].c_str()), 0) << way.name;
+    const PortNameList& names = *Main().PortSelector->PortNames;
+    EXPECT_EQ(SendMessageA(box, CB_GETCOUNT, 0, 0), names.GetCount()) << way.name;
+    for (int i = 1; i < names.GetCount(); ++i) {
+      EXPECT_LT(ComparePortNames(names.At(i - 1), names.At(i)), 0) << way.name;
     }
   }
 }
