@@ -126,7 +126,7 @@ std::vector<std::string> Items(HWND box) {
   std::vector<std::string> items;
   const LRESULT count = SendMessageA(box, CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
-    char buffer[64] = {};
+    char buffer[512] = {};  // a port's item holds what is behind it too
     SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
     items.push_back(buffer);
   }
