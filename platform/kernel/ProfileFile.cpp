@@ -14,6 +14,7 @@
 
 #include "platform/WinBase.h"
 #include "platform/kernel/FileSync.h"
+#include "platform/kernel/PortFacts.h"
 
 namespace {
 
@@ -176,20 +177,6 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
   return true;
 }
 
-DWORD ErrorOfErrno(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return ERROR_FILE_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return ERROR_ACCESS_DENIED;
-    default:
-      return ERROR_GEN_FAILURE;
-  }
-}
-
 }  // namespace
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
@@ -257,7 +244,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     content += entry + "\n";
   }
   if (!ReplaceFile(path, content)) {
-    SetLastError(ErrorOfErrno(errno));
+    SetLastError(platform::ErrorOfOpenErrno(errno));
     return FALSE;
   }
   SetLastError(ERROR_SUCCESS);
