@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "link/PortComboBox.h"
 #include "link/PortNameList.h"
 #include "platform/kernel/SerialDeviceMap.h"
+#include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
 #include "tests/console/ConsoleFixture.h"
 #include "tests/kernel/PseudoTerminal.h"
@@ -206,6 +209,18 @@ TEST_F(PortsTest, TheOpenListIsWideEnoughForItsLongestItemAndStaysOverTheWindow)
   EXPECT_EQ(list.right, closed.right) << "a wide list grows to the left, under the box";
 }
 
+// The headless display that notes what the status bar says each time the window is put on the
+// screen, so a test sees what was shown while the window was busy.
+class WatchingBackend : public DisplayBackend {
+ public:
+  explicit WatchingBackend(std::function<void()> onPresent) : OnPresent(std::move(onPresent)) {}
+  int ScaleFactor() override { return 1; }
+  void PresentPending() override { OnPresent(); }
+
+ private:
+  std::function<void()> OnPresent;
+};
+
 // The search, over: another family's converter, a terminal where nothing answers, a converter
 // whose port another program holds, and the simulator. Only virtual ports are listed, so no
 // byte goes to a real serial port of the machine.
@@ -233,7 +248,18 @@ class FindTest : public PortsTest {
     PortsTest::TearDown();
     platform::SetSerialDeviceMapRoots("", "");
   }
-  void Find() { SendMessageA(MainHandle(), WM_COMMAND, FindConverterId, 0); }
+  // Runs the search; what the bar said each time the window was shown meanwhile.
+  std::vector<std::string> Find() {
+    std::vector<std::string> shown;
+    MainWindow* window = Window;
+    platform::SetDisplayBackend(std::make_unique<WatchingBackend>([&shown, window] {
+      const std::string text = window->Status->Text();
+      if (shown.empty() || shown.back() != text) shown.push_back(text);
+    }));
+    SendMessageA(MainHandle(), WM_COMMAND, FindConverterId, 0);
+    platform::StartHeadless();
+    return shown;
+  }
   std::string SentToSilent() {
     const testing_pty::Bytes bytes = Silent.Receive(64, 50);
     return std::string(bytes.begin(), bytes.end());
@@ -253,7 +279,16 @@ TEST_F(FindTest, PassesTheOthersByAndConnectsWhereThisFamilyAnswers) {
             (std::vector<std::string>{"FOR", "PLN", "SIMA", "SIMT"}))
       << "the ports are asked in the list's order";
   ASSERT_EQ(Main().PortSelector->PortNames->GetCount(), 4);
-  Find();
+  const std::vector<std::string> shown = Find();
+  // Each port asked was on the screen before its answer was awaited; the held one never.
+  const std::string searching = "Hledám převodník: "_cp1250;
+  const std::string ellipsis = "…"_cp1250;
+  std::vector<std::string> asked;
+  for (const std::string& text : shown)
+    if (text.rfind(searching, 0) == 0) asked.push_back(text);
+  EXPECT_EQ(asked,
+            (std::vector<std::string>{searching + "FOR" + ellipsis, searching + "PLN" + ellipsis,
+                                      searching + "SIMT" + ellipsis}));
   EXPECT_EQ(Main().PortSelector->SelectedName(), "SIMT");
   EXPECT_EQ(Main().State, MainWindow::LinkState::Connected);
   EXPECT_EQ(Text(Main().ConverterField->Handle), "ZAVIX");
