@@ -155,7 +155,11 @@ void MainWindow::Setup() {
   if (!Options.LogFile.empty() && FrameRecord.Open(Options.LogFile.c_str())) {
     Link->Port->Log = &FrameRecord;
   }
-  if (!Options.Port.empty()) PostMessageA(Handle, StartConnectMessage, 0, 0);
+  if (!Options.Port.empty()) {
+    PostMessageA(Handle, StartConnectMessage, 0, 0);
+  } else {
+    OfferLastPort();
+  }
 }
 
 void MainWindow::Done() {
@@ -184,6 +188,16 @@ void MainWindow::Dispatch(WindowMessage& msg) {
       break;
     default:
       Window::Dispatch(msg);
+  }
+}
+
+void MainWindow::Command(WindowMessage& msg, UINT id) {
+  switch (id) {
+    case FindConverterId:
+      FindConverter();
+      break;
+    default:
+      Window::Command(msg, id);
   }
 }
 

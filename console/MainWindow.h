@@ -50,6 +50,11 @@ inline constexpr UINT Relay2HysteresisId = 117;
 inline constexpr UINT Relay2WindowId = 118;
 inline constexpr UINT Relay2WriteId = 119;
 
+// Commands without a control of their own (menu items).
+// "Najít převodník": the first listed port, not held by another program, where a converter of
+// this family answers is selected and connected.
+inline constexpr UINT FindConverterId = 240;
+
 // Posted once the window is up, to connect to the port the command line named.
 inline constexpr UINT StartConnectMessage = WM_USER + 1;
 
@@ -145,6 +150,7 @@ class MainWindow : public Window {
   void Done() override;
   void Dispatch(WindowMessage& msg) override;
   void ChildNotify(WindowMessage& msg, UINT id) override;
+  void Command(WindowMessage& msg, UINT id) override;
   void FillWindowClass(WNDCLASSA& windowClass) override;
   void Setup() override;
 
@@ -171,6 +177,14 @@ class MainWindow : public Window {
   void StartFromCommandLine();
   // Selects the item of that name (none when it is not listed); nothing is notified.
   void SelectPortInList(const std::string& port);
+
+  // ---- the last port and the search for a converter ----
+  void FindConverter();
+  // Selects the port remembered from the last run, when it is listed; connects to nothing.
+  void OfferLastPort();
+  // Remembers the port just connected to for the next start.
+  void NoteConnectedPort(const std::string& port);
+  bool LastPortUnsaved = false;  // the bar has said the port could not be kept
 
   // ---- live values ----
   LiveRound ReadInternalValues();
