@@ -240,7 +240,11 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     content += line + "\n";
   }
   if (!placed) {
-    if (!sectionSeen) content += "[" + std::string(Trimmed(section)) + "]\n";
+    if (!sectionSeen) {
+      content += '[';
+      content += Trimmed(section);
+      content += "]\n";
+    }
     content += entry + "\n";
   }
   if (!ReplaceFile(path, content)) {
