@@ -15,6 +15,11 @@ endif()
 add_compile_options(-Wall -Wextra)
 if(ZAVIX_WERROR)
   add_compile_options(-Werror)
+  # GCC 12 at -O3 warns of an overlapping copy inside std::string's own "text" + string (its bug
+  # 105651, mended in GCC 13): the warning stays, it just does not stop the build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-error=restrict)
+  endif()
 endif()
 if(ZAVIX_SANITIZE)
   # -O1, after the build type's level: the sanitizers' own choice, and at -O2 both of them together
