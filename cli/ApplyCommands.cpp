@@ -7,7 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/Entries.h"
 #include "cli/ExitStatus.h"
-#include "cli/Files.h"
+#include "configuration/Files.h"
 #include "cli/Output.h"
 #include "cli/SettingNames.h"
 #include "cli/UnitTable.h"

@@ -14,7 +14,7 @@
 
 #include "cli/Document.h"
 #include "cli/Entries.h"
-#include "cli/Files.h"
+#include "configuration/Files.h"
 #include "conversions/NumberText.h"
 #include "link/ConverterReading.h"
 #include "link/WireText.h"

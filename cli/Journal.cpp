@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/Files.h"
+#include "configuration/Files.h"
 #include "cli/Output.h"
 #include "platform/kernel/FileSync.h"
 

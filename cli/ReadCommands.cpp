@@ -9,7 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/Document.h"
 #include "cli/ExitStatus.h"
-#include "cli/Files.h"
+#include "configuration/Files.h"
 #include "cli/Output.h"
 #include "cli/Session.h"
 #include "conversions/DisplayFormat.h"

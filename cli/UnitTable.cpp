@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "cli/Files.h"
+#include "configuration/Files.h"
 #include "cli/Output.h"
 
 namespace {

@@ -155,7 +155,7 @@ void MainWindow::Setup() {
   if (!Options.LogFile.empty() && FrameRecord.Open(Options.LogFile.c_str())) {
     Link->Port->Log = &FrameRecord;
   }
-  if (!Options.Port.empty()) PostMessageA(Handle, StartConnectMessage, 0, 0);
+  if (!Options.Port.empty() || Options.Trend) PostMessageA(Handle, StartConnectMessage, 0, 0);
 }
 
 void MainWindow::Done() {
@@ -178,9 +178,17 @@ void MainWindow::Dispatch(WindowMessage& msg) {
       break;
     case StartConnectMessage:
       StartFromCommandLine();
+      if (Options.Trend) ShowTrend();
       break;
     case WM_CTLCOLORSTATIC:
       ColourValueField(msg);
+      break;
+    case WM_COMMAND:
+      if (msg.LParam == 0 && LOWORD(msg.WParam) == ShowTrendId) {
+        ShowTrend();
+      } else {
+        Window::Dispatch(msg);
+      }
       break;
     default:
       Window::Dispatch(msg);

@@ -1,0 +1,96 @@
+// The watch's CSV rows, as `zavix watch` and the trend window write them.
+#include "configuration/WatchRows.h"
+
+#include <bit>
+#include <cstdio>
+#include <ctime>
+
+#include "conversions/DisplayFormat.h"
+#include "conversions/NumberText.h"
+#include "link/ConverterReading.h"
+
+ShownValue ShowInputWord(std::uint32_t raw) {
+  if (raw == FaultMarker) return {"", "fault", std::nullopt};
+  const float v = std::bit_cast<float>(raw);
+  return {FixedText(2, v), "", v};
+}
+
+ShownValue ShowComputedWord(std::uint32_t raw, int format) {
+  if (raw == FaultMarker) return {"", "invalid", std::nullopt};
+  const float v = std::bit_cast<float>(raw);
+  return {ComputedValueText(v, format), IsOverRange(v) ? "over-range" : "",
+          ComputedToShownValue(v, format)};
+}
+
+std::string InputUnitOf(const std::optional<std::uint8_t>& wiring) {
+  if (!wiring) return "";
+  if (IsResistanceWiring(*wiring)) return "ohm";
+  switch (*wiring) {
+    case 4:
+      return "mA";
+    case 5:
+      return "mV";
+    case 6:
+    case 7:
+      return "V";
+    default:
+      return "";
+  }
+}
+
+std::string LocalIsoTime(std::chrono::system_clock::time_point when) {
+  using namespace std::chrono;
+  const auto ms = floor<milliseconds>(when);
+  const auto whole = floor<seconds>(ms);
+  const long millis = static_cast<long>((ms - whole).count());
+  const std::time_t clock = system_clock::to_time_t(whole);
+  std::tm local{};
+  localtime_r(&clock, &local);
+  const int offset = static_cast<int>(local.tm_gmtoff / 60);  // minutes east of UTC
+  const int magnitude = (offset < 0 ? -offset : offset) % (24 * 60);
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03ld%c%02d:%02d",
+                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                local.tm_sec, millis, offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+  return text;
+}
+
+std::vector<std::string> WatchHeaderFields(const std::vector<std::string>& units) {
+  std::string unit;
+  bool shared = true;
+  for (const std::string& u : units) {
+    if (u.empty()) continue;
+    if (!unit.empty() && u != unit) shared = false;
+    unit = u;
+  }
+  const std::string suffix = shared && !unit.empty() ? "_" + unit : "";
+  return {"time",         "port",
+          "status",       "input1" + suffix,
+          "input1_fault", "input2" + suffix,
+          "input2_fault", "value1",
+          "value1_fault", "value2",
+          "value2_fault"};
+}
+
+std::vector<std::string> WatchRowFields(std::chrono::system_clock::time_point when,
+                                        const std::string& port,
+                                        const std::optional<std::uint32_t> (&words)[4], int format,
+                                        CsvDialect dialect) {
+  bool all = true;
+  for (const std::optional<std::uint32_t>& w : words) all = all && w.has_value();
+  std::vector<std::string> row = {LocalIsoTime(when), port, all ? "ok" : "failed"};
+  for (int i = 0; i < 4; ++i) {
+    if (!words[i]) {
+      row.insert(row.end(), {"", "no-reply"});
+      continue;
+    }
+    const ShownValue shown = i < 2 ? ShowInputWord(*words[i]) : ShowComputedWord(*words[i], format);
+    row.insert(row.end(), {CsvNumber(shown.Text, dialect), shown.Fault});
+  }
+  return row;
+}
+
+std::vector<std::string> WatchLostRowFields(std::chrono::system_clock::time_point when,
+                                            const std::string& port) {
+  return {LocalIsoTime(when), port, "lost", "", "", "", "", "", "", "", ""};
+}

@@ -1,0 +1,312 @@
+// The trend window: its layout, the scales, the drawing of the four strips and the time axis, and
+// the CSV copy of what it holds.
+#include "console/TrendWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "configuration/Csv.h"
+#include "configuration/Files.h"
+#include "configuration/WatchRows.h"
+#include "conversions/NumberText.h"
+#include "conversions/ScaleTicks.h"
+#include "framework/Button.h"
+#include "link/ConverterReading.h"
+#include "text/Cp1250Literal.h"
+
+namespace {
+
+using Clock = std::chrono::system_clock;
+
+// Caption, system menu and minimize box, like the main window; not a child.
+constexpr DWORD TrendWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr int FrameWidth = 3;
+constexpr int CaptionHeight = 19;
+
+// The strips: tick labels left of the plots, the names and latest values right of them.
+constexpr int PlotLeft = 64;
+constexpr int PlotRight = TrendWindow::ClientWidth - 112;
+constexpr int StripTop = 10;
+constexpr int StripPitch = 98;
+constexpr int StripHeight = 90;  // the sunken edge included
+constexpr int EdgeWidth = 2;
+constexpr int AxisTop = StripTop + 3 * StripPitch + StripHeight + 3;
+constexpr int ButtonWidth = 110;
+constexpr int ButtonHeight = 24;
+
+const char* const ValueNames[TrendValueCount] = {"Vstup 1", "Vstup 2", "Hodnota 1", "Hodnota 2"};
+// Dark enough to stand out on the white plot and on the grey around it, and far apart in hue.
+constexpr COLORREF ValueColours[TrendValueCount] = {RGB(0, 0, 200), RGB(200, 0, 0), RGB(0, 128, 0),
+                                                    RGB(160, 0, 160)};
+constexpr COLORREF GridColour = RGB(216, 216, 216);
+
+constexpr const char* FaultText = "Porucha";
+constexpr const char* InvalidText = "Neplatná"_cp1250;
+constexpr const char* NotReadText = "Nepřečteno"_cp1250;
+constexpr const char* FormatUnknownText = "Formát neznámý"_cp1250;
+constexpr const char* SaveCsvText = "Uložit CSV…"_cp1250;
+constexpr const char* SaveFailedText = "Soubor CSV se nepodařilo uložit:"_cp1250;
+
+int Round(double v) {
+  return static_cast<int>(std::floor(v + 0.5));
+}
+
+std::string WithUnit(const std::string& text, const std::string& unit) {
+  return unit.empty() ? text : text + " " + unit;
+}
+
+std::string ClockText(Clock::time_point when) {
+  const std::time_t t = Clock::to_time_t(when);
+  const std::tm* local = std::localtime(&t);
+  if (local == nullptr) return "";
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", local->tm_hour, local->tm_min);
+  return text;
+}
+
+}  // namespace
+
+TrendWindow::TrendWindow(WindowObject* owner) : Window(owner, "Průběh hodnot"_cp1250) {
+  Attributes.Style = TrendWindowStyle | WS_VISIBLE;
+  Attributes.Width = ClientWidth + 2 * FrameWidth;
+  Attributes.Height = ClientHeight + 2 * FrameWidth + CaptionHeight;
+  SaveButton =
+      new Button(this, SaveCsvText, ClientWidth - 8 - ButtonWidth, ClientHeight - 8 - ButtonHeight,
+                 ButtonWidth, ButtonHeight, TrendSaveCsvId);
+  for (int i = 0; i < TrendValueCount; ++i) Pens[i] = CreatePen(PS_SOLID, 1, ValueColours[i]);
+  GridPen = CreatePen(PS_SOLID, 1, GridColour);
+  EnableKeyboardHandling();
+}
+
+void TrendWindow::Done() {
+  for (HPEN& pen : Pens) {
+    DeleteObject(pen);
+    pen = nullptr;
+  }
+  DeleteObject(GridPen);
+  GridPen = nullptr;
+  Window::Done();
+}
+
+const char* TrendWindow::GetClassName() {
+  return "ZavixTrend";
+}
+
+void TrendWindow::FillWindowClass(WNDCLASSA& windowClass) {
+  Window::FillWindowClass(windowClass);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+}
+
+void TrendWindow::Add(const TrendSample& sample) {
+  Held.Add(sample);
+  if (Handle != nullptr) InvalidateRect(Handle, nullptr, TRUE);
+}
+
+Clock::time_point TrendWindow::Now() const {
+  const DWORD elapsed = GetTickCount() - OpenedTick;
+  return OpenedAt + std::chrono::milliseconds(elapsed);
+}
+
+void TrendWindow::SetUnits(const std::string& inputUnit, const std::string& valueUnit) {
+  if (Units[0] == inputUnit && Units[2] == valueUnit) return;
+  Units[0] = Units[1] = inputUnit;
+  Units[2] = Units[3] = valueUnit;
+  if (Handle != nullptr) InvalidateRect(Handle, nullptr, TRUE);
+}
+
+bool TrendWindow::SaveCsv(const std::string& path, std::string& error) const {
+  const CsvDialect dialect = CsvDialect::Plain;
+  std::string text = CsvStart(dialect) + CsvLine(WatchHeaderFields({Units[0]}), dialect);
+  for (std::size_t i = 0; i < Held.Count(); ++i) {
+    const TrendSample& s = Held.At(i);
+    text += CsvLine(s.Lost ? WatchLostRowFields(s.When, s.Port)
+                           : WatchRowFields(s.When, s.Port, s.Words, s.Format, dialect),
+                    dialect);
+  }
+  return SaveReplacing(path, text, error);
+}
+
+void TrendWindow::ChooseAndSaveCsv() {
+  const std::optional<std::string> path = AskCsvPath();
+  if (!path) return;
+  std::string error;
+  if (SaveCsv(*path, error)) return;
+  const std::string message = std::string(SaveFailedText) + "\n" + *path;
+  MessageBoxA(Handle, message.c_str(), "Průběh hodnot"_cp1250, MB_OK | MB_ICONERROR);
+}
+
+std::optional<std::string> TrendWindow::AskCsvPath() {
+  return std::nullopt;
+}
+
+RECT TrendWindow::PlotRect(int value) const {
+  const int top = StripTop + value * StripPitch;
+  return RECT{PlotLeft + EdgeWidth, top + EdgeWidth, PlotRight - EdgeWidth,
+              top + StripHeight - EdgeWidth};
+}
+
+RECT TrendWindow::LegendRect(int value) const {
+  const int top = StripTop + value * StripPitch;
+  return RECT{PlotRight + 8, top, ClientWidth - 6, top + StripHeight};
+}
+
+std::optional<TrendWindow::ValueScale> TrendWindow::ScaleOf(int value) const {
+  std::optional<double> low, high;
+  for (std::size_t i = 0; i < Held.Count(); ++i) {
+    const std::optional<double> v = PlottedValue(Held.At(i), value);
+    if (!v) continue;
+    low = low ? std::min(*low, *v) : *v;
+    high = high ? std::max(*high, *v) : *v;
+  }
+  if (!low) return std::nullopt;
+  if (*high - *low < 1e-9 * std::max(1.0, std::fabs(*high))) {
+    // A steady value lies in the middle of a scale a hundredth of itself wide.
+    const double pad = std::max(std::fabs(*low) * 0.005, 0.05);
+    *low -= pad;
+    *high += pad;
+  }
+  ValueScale scale;
+  scale.Ticks = RoundTicks(*low, *high, 4);
+  if (scale.Ticks.size() < 2) return std::nullopt;
+  scale.Low = scale.Ticks.front();
+  scale.High = scale.Ticks.back();
+  const double step = scale.Ticks[1] - scale.Ticks[0];
+  scale.Decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step) + 1e-9)), 0, 6);
+  return scale;
+}
+
+std::string TrendWindow::LatestText(int value) const {
+  const TrendSample* latest = Held.Latest();
+  if (latest == nullptr || value < 0 || value >= TrendValueCount) return "";
+  const std::optional<std::uint32_t>& word = latest->Words[value];
+  if (!word) return NotReadText;
+  if (value < 2) {
+    if (*word == FaultMarker) return FaultText;
+    return WithUnit(ShowInputWord(*word).Text, Units[value]);
+  }
+  if (!latest->FormatKnown) return FormatUnknownText;
+  if (*word == FaultMarker) return InvalidText;
+  return WithUnit(ShowComputedWord(*word, latest->Format).Text, Units[value]);
+}
+
+const char* TrendWindow::NameOf(int value) {
+  return value >= 0 && value < TrendValueCount ? ValueNames[value] : "";
+}
+
+COLORREF TrendWindow::ColourOf(int value) {
+  return value >= 0 && value < TrendValueCount ? ValueColours[value] : RGB(0, 0, 0);
+}
+
+int TrendWindow::ColumnOf(Clock::time_point when, Clock::time_point right) const {
+  const RECT plot = PlotRect(0);
+  const long long spanMs = std::chrono::duration_cast<std::chrono::milliseconds>(TrendSpan).count();
+  const long long ago = std::chrono::duration_cast<std::chrono::milliseconds>(right - when).count();
+  const long long width = plot.right - plot.left - 1;
+  return plot.right - 1 - static_cast<int>((ago * width + spanMs / 2) / spanMs);
+}
+
+void TrendWindow::Paint(PAINTSTRUCT& paint) {
+  HDC dc = paint.hdc;
+  SetBkMode(dc, TRANSPARENT);
+  const TrendSample* latest = Held.Latest();
+  // The latest reading stands at the right edge; before any, the clock does.
+  const Clock::time_point right = latest != nullptr ? latest->When : Clock::now();
+  for (int value = 0; value < TrendValueCount; ++value) PaintStrip(dc, value, right);
+  PaintTimeAxis(dc, right);
+}
+
+void TrendWindow::PaintStrip(HDC dc, int value, Clock::time_point right) {
+  const RECT plot = PlotRect(value);
+  RECT edge = plot;
+  InflateRect(&edge, EdgeWidth, EdgeWidth);
+  DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+  FillRect(dc, &plot, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+
+  const std::optional<ValueScale> scale = ScaleOf(value);
+  HGDIOBJ previousPen = SelectObject(dc, GridPen);
+  // Minute lines, where the time axis has its labels.
+  const auto minute = std::chrono::floor<std::chrono::minutes>(right);
+  for (auto m = minute; m > right - TrendSpan; m -= std::chrono::minutes(1)) {
+    const int x = ColumnOf(m, right);
+    MoveToEx(dc, x, plot.top, nullptr);
+    LineTo(dc, x, plot.bottom);
+  }
+  SetTextColor(dc, RGB(0, 0, 0));
+  if (scale) {
+    const int height = plot.bottom - plot.top;
+    for (double tick : scale->Ticks) {
+      const int y =
+          plot.top + Round((scale->High - tick) / (scale->High - scale->Low) * (height - 1));
+      MoveToEx(dc, plot.left, y, nullptr);
+      LineTo(dc, plot.right, y);
+      const std::string label = FixedText(scale->Decimals, static_cast<float>(tick));
+      RECT r{2, y - 7, PlotLeft - 4, y + 8};
+      DrawTextA(dc, label.c_str(), -1, &r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    PaintLine(dc, value, *scale, right);
+  }
+  SelectObject(dc, previousPen);
+
+  RECT legend = LegendRect(value);
+  SetTextColor(dc, ValueColours[value]);
+  RECT name = legend;
+  name.bottom = name.top + 16;
+  DrawTextA(dc, ValueNames[value], -1, &name, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+  const std::string latest = LatestText(value);
+  RECT text = legend;
+  text.top = legend.top + 18;
+  text.bottom = text.top + 16;
+  DrawTextA(dc, latest.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void TrendWindow::PaintLine(HDC dc, int value, const ValueScale& scale, Clock::time_point right) {
+  const RECT plot = PlotRect(value);
+  const int height = plot.bottom - plot.top;
+  SelectObject(dc, Pens[value]);
+  bool joined = false;
+  POINT last{};
+  Clock::time_point lastWhen{};
+  for (std::size_t i = 0; i < Held.Count(); ++i) {
+    const TrendSample& s = Held.At(i);
+    const std::optional<double> v = PlottedValue(s, value);
+    if (!v) {
+      joined = false;
+      continue;
+    }
+    const int y =
+        std::clamp(plot.top + Round((scale.High - *v) / (scale.High - scale.Low) * (height - 1)),
+                   plot.top, plot.bottom - 1);
+    const POINT p{std::clamp(ColumnOf(s.When, right), plot.left, plot.right - 1), y};
+    if (joined && s.When - lastWhen <= TrendJoinLimit) {
+      MoveToEx(dc, last.x, last.y, nullptr);
+      LineTo(dc, p.x, p.y);
+    }
+    // LineTo leaves out its end point: each point is set on its own, so a lone reading between
+    // two gaps shows as a dot.
+    MoveToEx(dc, p.x, p.y, nullptr);
+    LineTo(dc, p.x + 1, p.y);
+    joined = true;
+    last = p;
+    lastWhen = s.When;
+  }
+}
+
+void TrendWindow::PaintTimeAxis(HDC dc, Clock::time_point right) {
+  SetTextColor(dc, RGB(0, 0, 0));
+  const auto minute = std::chrono::floor<std::chrono::minutes>(right);
+  for (auto m = minute; m > right - TrendSpan; m -= std::chrono::minutes(1)) {
+    const int x = ColumnOf(m, right);
+    const std::string label = ClockText(m);
+    RECT r{x - 30, AxisTop, x + 30, AxisTop + 16};
+    DrawTextA(dc, label.c_str(), -1, &r, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
+}
+
+void TrendWindow::ChildNotify(WindowMessage& msg, UINT id) {
+  if (id == TrendSaveCsvId) {
+    ChooseAndSaveCsv();
+    return;
+  }
+  Window::ChildNotify(msg, id);
+}
