@@ -24,21 +24,9 @@ constexpr DWORD TrendWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr int FrameWidth = 3;
 constexpr int CaptionHeight = 19;
 
-// The strips: tick labels left of the plots, the names and latest values right of them.
-constexpr int PlotLeft = 64;
-constexpr int PlotRight = TrendWindow::ClientWidth - 112;
-constexpr int StripTop = 10;
-constexpr int StripPitch = 98;
-constexpr int StripHeight = 90;  // the sunken edge included
 constexpr int EdgeWidth = 2;
-constexpr int AxisTop = StripTop + 3 * StripPitch + StripHeight + 3;
 constexpr int ButtonWidth = 110;
 constexpr int ButtonHeight = 24;
-
-const char* const ValueNames[TrendValueCount] = {"Vstup 1", "Vstup 2", "Hodnota 1", "Hodnota 2"};
-// Dark enough to stand out on the white plot and on the grey around it, and far apart in hue.
-constexpr COLORREF ValueColours[TrendValueCount] = {RGB(0, 0, 200), RGB(200, 0, 0), RGB(0, 128, 0),
-                                                    RGB(160, 0, 160)};
 constexpr COLORREF GridColour = RGB(216, 216, 216);
 
 constexpr const char* FaultText = "Porucha";
@@ -69,12 +57,12 @@ std::string ClockText(Clock::time_point when) {
 
 TrendWindow::TrendWindow(WindowObject* owner) : Window(owner, "Průběh hodnot"_cp1250) {
   Attributes.Style = TrendWindowStyle | WS_VISIBLE;
-  Attributes.Width = ClientWidth + 2 * FrameWidth;
-  Attributes.Height = ClientHeight + 2 * FrameWidth + CaptionHeight;
+  Attributes.Width = TrendClientWidth + 2 * FrameWidth;
+  Attributes.Height = TrendClientHeight + 2 * FrameWidth + CaptionHeight;
   SaveButton =
-      new Button(this, SaveCsvText, ClientWidth - 8 - ButtonWidth, ClientHeight - 8 - ButtonHeight,
-                 ButtonWidth, ButtonHeight, TrendSaveCsvId);
-  for (int i = 0; i < TrendValueCount; ++i) Pens[i] = CreatePen(PS_SOLID, 1, ValueColours[i]);
+      new Button(this, SaveCsvText, TrendClientWidth - 8 - ButtonWidth,
+                 TrendClientHeight - 8 - ButtonHeight, ButtonWidth, ButtonHeight, TrendSaveCsvId);
+  for (int i = 0; i < TrendValueCount; ++i) Pens[i] = CreatePen(PS_SOLID, 1, TrendColour(i));
   GridPen = CreatePen(PS_SOLID, 1, GridColour);
   EnableKeyboardHandling();
 }
@@ -140,17 +128,6 @@ std::optional<std::string> TrendWindow::AskCsvPath() {
   return std::nullopt;
 }
 
-RECT TrendWindow::PlotRect(int value) const {
-  const int top = StripTop + value * StripPitch;
-  return RECT{PlotLeft + EdgeWidth, top + EdgeWidth, PlotRight - EdgeWidth,
-              top + StripHeight - EdgeWidth};
-}
-
-RECT TrendWindow::LegendRect(int value) const {
-  const int top = StripTop + value * StripPitch;
-  return RECT{PlotRight + 8, top, ClientWidth - 6, top + StripHeight};
-}
-
 std::optional<TrendWindow::ValueScale> TrendWindow::ScaleOf(int value) const {
   std::optional<double> low, high;
   for (std::size_t i = 0; i < Held.Count(); ++i) {
@@ -190,16 +167,8 @@ std::string TrendWindow::LatestText(int value) const {
   return WithUnit(ShowComputedWord(*word, latest->Format).Text, Units[value]);
 }
 
-const char* TrendWindow::NameOf(int value) {
-  return value >= 0 && value < TrendValueCount ? ValueNames[value] : "";
-}
-
-COLORREF TrendWindow::ColourOf(int value) {
-  return value >= 0 && value < TrendValueCount ? ValueColours[value] : RGB(0, 0, 0);
-}
-
 int TrendWindow::ColumnOf(Clock::time_point when, Clock::time_point right) const {
-  const RECT plot = PlotRect(0);
+  const RECT plot = TrendPlotRect(0);
   const long long spanMs = std::chrono::duration_cast<std::chrono::milliseconds>(TrendSpan).count();
   const long long ago = std::chrono::duration_cast<std::chrono::milliseconds>(right - when).count();
   const long long width = plot.right - plot.left - 1;
@@ -217,7 +186,7 @@ void TrendWindow::Paint(PAINTSTRUCT& paint) {
 }
 
 void TrendWindow::PaintStrip(HDC dc, int value, Clock::time_point right) {
-  const RECT plot = PlotRect(value);
+  const RECT plot = TrendPlotRect(value);
   RECT edge = plot;
   InflateRect(&edge, EdgeWidth, EdgeWidth);
   DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
@@ -241,18 +210,18 @@ void TrendWindow::PaintStrip(HDC dc, int value, Clock::time_point right) {
       MoveToEx(dc, plot.left, y, nullptr);
       LineTo(dc, plot.right, y);
       const std::string label = FixedText(scale->Decimals, static_cast<float>(tick));
-      RECT r{2, y - 7, PlotLeft - 4, y + 8};
+      RECT r{2, y - 7, TrendLabelsRight(), y + 8};
       DrawTextA(dc, label.c_str(), -1, &r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     PaintLine(dc, value, *scale, right);
   }
   SelectObject(dc, previousPen);
 
-  RECT legend = LegendRect(value);
-  SetTextColor(dc, ValueColours[value]);
+  RECT legend = TrendLegendRect(value);
+  SetTextColor(dc, TrendColour(value));
   RECT name = legend;
   name.bottom = name.top + 16;
-  DrawTextA(dc, ValueNames[value], -1, &name, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextA(dc, TrendValueName(value), -1, &name, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
   const std::string latest = LatestText(value);
   RECT text = legend;
   text.top = legend.top + 18;
@@ -261,7 +230,7 @@ void TrendWindow::PaintStrip(HDC dc, int value, Clock::time_point right) {
 }
 
 void TrendWindow::PaintLine(HDC dc, int value, const ValueScale& scale, Clock::time_point right) {
-  const RECT plot = PlotRect(value);
+  const RECT plot = TrendPlotRect(value);
   const int height = plot.bottom - plot.top;
   SelectObject(dc, Pens[value]);
   bool joined = false;
@@ -298,7 +267,7 @@ void TrendWindow::PaintTimeAxis(HDC dc, Clock::time_point right) {
   for (auto m = minute; m > right - TrendSpan; m -= std::chrono::minutes(1)) {
     const int x = ColumnOf(m, right);
     const std::string label = ClockText(m);
-    RECT r{x - 30, AxisTop, x + 30, AxisTop + 16};
+    RECT r{x - 30, TrendAxisTop(), x + 30, TrendAxisTop() + 16};
     DrawTextA(dc, label.c_str(), -1, &r, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/TrendLayout.h"
 #include "console/TrendSamples.h"
 #include "framework/Window.h"
 
@@ -16,10 +17,6 @@ inline constexpr UINT TrendSaveCsvId = 201;
 
 class TrendWindow : public Window {
  public:
-  // The client area in units; the outer size adds the frame and the caption.
-  static constexpr int ClientWidth = 620;
-  static constexpr int ClientHeight = 460;
-
   // A window owned by `owner` (the main window), shown on Create.
   explicit TrendWindow(WindowObject* owner);
 
@@ -39,24 +36,18 @@ class TrendWindow : public Window {
   // The button: asks for a file name and writes the file, a Czech message box on failure.
   void ChooseAndSaveCsv();
 
-  // ---- the picture, in client units ----
+  // ---- the picture (its layout in TrendLayout.h) ----
   struct ValueScale {
     double Low = 0.0;   // the value at the plot's bottom row
     double High = 1.0;  // the value at its top row
     std::vector<double> Ticks;
     int Decimals = 0;  // of the tick labels
   };
-  // The inside of a value's plot (its sunken edge left out): the lines are drawn only here.
-  RECT PlotRect(int value) const;
-  // Right of the plot: the value's name and its latest text.
-  RECT LegendRect(int value) const;
   // The scale over the values held; none while the window holds no value to plot.
   std::optional<ValueScale> ScaleOf(int value) const;
   // The latest reading's text of a value with its unit ("102.35 ohm", "Porucha"); empty with
   // no reading.
   std::string LatestText(int value) const;
-  static const char* NameOf(int value);
-  static COLORREF ColourOf(int value);
 
   // ---- Window's operations that the trend window changes ----
   void Done() override;

@@ -164,8 +164,8 @@ class TrendWindowTest : public ConsoleTest, public ::testing::WithParamInterface
   // For each row of the value's plot, the columns drawn in its colour.
   std::map<int, std::vector<int>> LineOf(TrendWindow* trend, int value) {
     platform::PaintAll();
-    const RECT plot = trend->PlotRect(value);
-    const std::uint32_t colour = SurfaceColour(TrendWindow::ColourOf(value));
+    const RECT plot = TrendPlotRect(value);
+    const std::uint32_t colour = SurfaceColour(TrendColour(value));
     std::map<int, std::vector<int>> rows;
     for (int y = plot.top; y < plot.bottom; ++y)
       for (int x = plot.left; x < plot.right; ++x)
@@ -188,8 +188,8 @@ class TrendWindowTest : public ConsoleTest, public ::testing::WithParamInterface
   }
   int LegendPixels(TrendWindow* trend, int value) {
     platform::PaintAll();
-    const RECT r = trend->LegendRect(value);
-    const std::uint32_t colour = SurfaceColour(TrendWindow::ColourOf(value));
+    const RECT r = TrendLegendRect(value);
+    const std::uint32_t colour = SurfaceColour(TrendColour(value));
     int n = 0;
     const Surface* s = platform::WindowSurface(trend->Handle);
     for (int y = r.top * s->Scale; y < r.bottom * s->Scale; ++y)
@@ -205,8 +205,8 @@ TEST_P(TrendWindowTest, DrawsAKnownSeriesAtTheRowsOfItsScaleWithTheLatestAtTheRi
   ASSERT_NE(trend, nullptr);
   const Surface* surface = platform::WindowSurface(trend->Handle);
   ASSERT_NE(surface, nullptr);
-  EXPECT_EQ(surface->Width, TrendWindow::ClientWidth * GetParam());
-  EXPECT_EQ(surface->Height, TrendWindow::ClientHeight * GetParam());
+  EXPECT_EQ(surface->Width, TrendClientWidth * GetParam());
+  EXPECT_EQ(surface->Height, TrendClientHeight * GetParam());
   trend->SetUnits("ohm",
                   "\xB0"
                   "C");
@@ -218,7 +218,7 @@ TEST_P(TrendWindowTest, DrawsAKnownSeriesAtTheRowsOfItsScaleWithTheLatestAtTheRi
   ASSERT_TRUE(scale);
   EXPECT_EQ(scale->Low, 100.0);
   EXPECT_EQ(scale->High, 200.0);
-  const RECT plot = trend->PlotRect(0);
+  const RECT plot = TrendPlotRect(0);
   const std::map<int, std::vector<int>> line = LineOf(trend, 0);
   // Two level runs: 200 on the top row from the step to the right edge, 100 on the bottom row
   // from the first reading to the step; only the step between their columns joins them.
@@ -241,13 +241,13 @@ TEST_P(TrendWindowTest, DrawsAKnownSeriesAtTheRowsOfItsScaleWithTheLatestAtTheRi
   }
 
   // A steady value lies across the middle of its strip.
-  const RECT plot2 = trend->PlotRect(1);
+  const RECT plot2 = TrendPlotRect(1);
   const std::map<int, std::vector<int>> steady = LineOf(trend, 1);
   ASSERT_EQ(steady.size(), 1u);
   EXPECT_NEAR(steady.begin()->first, (plot2.top + plot2.bottom - 1) / 2.0, 1.0);
   // A rising value (0 to 1.9 on a scale of 0 to 2) climbs from the bottom row at the first
   // reading, never down, to the right edge.
-  const RECT plot3 = trend->PlotRect(2);
+  const RECT plot3 = TrendPlotRect(2);
   std::map<int, int> topRowOfColumn;
   for (const auto& [row, xs] : LineOf(trend, 2))
     for (int x : xs)
@@ -291,7 +291,7 @@ TEST_P(TrendWindowTest, LeavesGapsForFaultsAndFailedReadsAndSaysSoAtTheEdge) {
   };
   for (const Gap& g : {Gap{0, 7, 12}, Gap{1, 4, 6}, Gap{2, 14, 16}}) {
     SCOPED_TRACE("value " + std::to_string(g.Value));
-    const RECT plot = trend->PlotRect(g.Value);
+    const RECT plot = TrendPlotRect(g.Value);
     const std::vector<int> columns = ColumnsOf(trend, g.Value);
     const int left = ColumnAgo(plot, 19 - g.Before);
     const int right = ColumnAgo(plot, 19 - g.After);
@@ -302,7 +302,7 @@ TEST_P(TrendWindowTest, LeavesGapsForFaultsAndFailedReadsAndSaysSoAtTheEdge) {
       EXPECT_FALSE(std::binary_search(columns.begin(), columns.end(), x)) << "column " << x;
   }
   // Value 2's last read failed: its line ends at the reading before, short of the edge.
-  const RECT plot3 = trend->PlotRect(3);
+  const RECT plot3 = TrendPlotRect(3);
   EXPECT_EQ(ColumnsOf(trend, 3).back(), ColumnAgo(plot3, 1));
   // The fault-free input has no gap at all.
   EXPECT_EQ(trend->LatestText(0), "119.00");
@@ -344,7 +344,7 @@ TEST_P(TrendWindowTest, IsFedByLiveReadingAndSavesItAsTheWatchWritesIt) {
   EXPECT_FALSE(held.At(2).Words[2]);
   EXPECT_FALSE(held.At(2).Words[3]);
   // The failed read is a gap in input 2's line: nothing between its neighbours' columns.
-  const RECT plot = trend->PlotRect(1);
+  const RECT plot = TrendPlotRect(1);
   const std::vector<int> columns = ColumnsOf(trend, 1);
   const int before = ColumnAgo(plot, 3), after = ColumnAgo(plot, 1);
   EXPECT_TRUE(std::binary_search(columns.begin(), columns.end(), before));
@@ -392,7 +392,7 @@ TEST_P(TrendWindowTest, WritesALostPortAsTheWatchDoesAndRefusesAFolderThatIsNotT
   trend->Add(lost);
   trend->Add(Sample(7, W(20.0f), W(20.0f), W(1.0f), W(1.0f), 2));
   // The reading after the outage is not joined to the one before it.
-  const RECT plot = trend->PlotRect(0);
+  const RECT plot = TrendPlotRect(0);
   const std::vector<int> columns = ColumnsOf(trend, 0);
   EXPECT_EQ(columns, (std::vector<int>{ColumnAgo(plot, 7), plot.right - 1}));
 
