@@ -21,7 +21,7 @@ std::optional<double> PlottedValue(const TrendSample& sample, int value) {
 }
 
 void TrendSamples::Add(const TrendSample& sample) {
-  if (Size > 0 && sample.When < At(Size - 1).When) Clear();
+  if (Size > 0 && (sample.When < At(Size - 1).When || sample.Port != At(Size - 1).Port)) Clear();
   while (Size > 0 && (Size == Capacity || At(0).When < sample.When - TrendSpan)) {
     First = (First + 1) % Capacity;
     --Size;

@@ -41,8 +41,9 @@ class TrendSamples {
   static constexpr std::size_t Capacity = 600;
 
   // The sample joins at the end; samples older than the span before it, or beyond the capacity,
-  // leave from the front. A sample older than the last one starts the ring anew (the clock was
-  // set back), so the ring always runs forward in time.
+  // leave from the front. A sample older than the last one (the clock was set back) or from
+  // another port starts the ring anew: the ring runs forward in time, and one converter's line
+  // is never drawn on into another's.
   void Add(const TrendSample& sample);
   void Clear();
   std::size_t Count() const { return Size; }

@@ -54,6 +54,13 @@ TrendSample Sample(int second, std::optional<std::uint32_t> in1, std::optional<s
   return s;
 }
 
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
 // ---- the ring and the plotted values, without a window ----
 
 struct PlotCase {
@@ -109,7 +116,7 @@ TEST(TrendSamplesTest, KeepsTheSpanBeforeTheLatestOldestFirst) {
     ASSERT_LT(ring.At(i - 1).When, ring.At(i).When) << "at " << i;
 }
 
-TEST(TrendSamplesTest, HoldsAtMostItsCapacityAndStartsAnewWhenTimeRunsBack) {
+TEST(TrendSamplesTest, HoldsAtMostItsCapacityAndStartsAnewWhenTimeRunsBackOrThePortChanges) {
   TrendSamples ring;
   // Ten readings a second: the capacity, not the span, bounds the ring.
   for (int i = 0; i < 1000; ++i) {
@@ -123,6 +130,12 @@ TEST(TrendSamplesTest, HoldsAtMostItsCapacityAndStartsAnewWhenTimeRunsBack) {
   ring.Add(Sample(-5, W(1.0f), {}, {}, {}));
   ASSERT_EQ(ring.Count(), 1u);
   EXPECT_EQ(ring.At(0).When, T0 - seconds(5));
+  ring.Add(Sample(-4, W(2.0f), {}, {}, {}));
+  TrendSample other = Sample(-3, W(3.0f), {}, {}, {});
+  other.Port = "ttyUSB0";
+  ring.Add(other);
+  ASSERT_EQ(ring.Count(), 1u);
+  EXPECT_EQ(ring.At(0).Port, "ttyUSB0");
 }
 
 // ---- the window in the real console ----
@@ -357,9 +370,6 @@ TEST_P(TrendWindowTest, IsFedByLiveReadingAndSavesItAsTheWatchWritesIt) {
   const std::string path = RuntimeDirectory + "/trend.csv";
   std::string error;
   ASSERT_TRUE(trend->SaveCsv(path, error)) << error;
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream got;
-  got << file.rdbuf();
   std::string expected =
       "time,port,status,input1_ohm,input1_fault,input2_ohm,input2_fault,value1,value1_fault,"
       "value2,value2_fault\n";
@@ -368,7 +378,7 @@ TEST_P(TrendWindowTest, IsFedByLiveReadingAndSavesItAsTheWatchWritesIt) {
                 (i == 2 ? ",SIMT,failed,100.25,,,no-reply,,no-reply,,no-reply\n"
                         : ",SIMT,ok,100.25,,50.50,,23.450,,-1.200,\n");
   }
-  EXPECT_EQ(got.str(), expected);
+  EXPECT_EQ(Contents(path), expected);
 
   // The window closed by its close box is gone; live reading goes on without it.
   platform::InjectClose(trend->Handle);
@@ -399,10 +409,7 @@ TEST_P(TrendWindowTest, WritesALostPortAsTheWatchDoesAndRefusesAFolderThatIsNotT
   const std::string path = RuntimeDirectory + "/lost.csv";
   std::string error;
   ASSERT_TRUE(trend->SaveCsv(path, error)) << error;
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream got;
-  got << file.rdbuf();
-  EXPECT_EQ(got.str(),
+  EXPECT_EQ(Contents(path),
             "time,port,status,input1_mA,input1_fault,input2_mA,input2_fault,value1,value1_fault,"
             "value2,value2_fault\n" +
                 LocalIsoTime(T0) + ",SIMT,ok,4.00,,,fault,999.60,over-range,1.00,\n" +
