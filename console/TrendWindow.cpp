@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 #include "configuration/Csv.h"
@@ -13,6 +14,7 @@
 #include "conversions/ScaleTicks.h"
 #include "framework/Button.h"
 #include "link/ConverterReading.h"
+#include "text/CodePage1250.h"
 #include "text/Cp1250Literal.h"
 
 namespace {
@@ -35,6 +37,8 @@ constexpr const char* NotReadText = "Nepřečteno"_cp1250;
 constexpr const char* FormatUnknownText = "Formát neznámý"_cp1250;
 constexpr const char* SaveCsvText = "Uložit CSV…"_cp1250;
 constexpr const char* SaveFailedText = "Soubor CSV se nepodařilo uložit:"_cp1250;
+constexpr const char* SavedText = "Hodnoty jsou uloženy v souboru"_cp1250;
+constexpr const char* TrendTitle = "Průběh hodnot"_cp1250;
 
 int Round(double v) {
   return static_cast<int>(std::floor(v + 0.5));
@@ -55,7 +59,7 @@ std::string ClockText(Clock::time_point when) {
 
 }  // namespace
 
-TrendWindow::TrendWindow(WindowObject* owner) : Window(owner, "Průběh hodnot"_cp1250) {
+TrendWindow::TrendWindow(WindowObject* owner) : Window(owner, TrendTitle) {
   Attributes.Style = TrendWindowStyle | WS_VISIBLE;
   Attributes.Width = TrendClientWidth + 2 * FrameWidth;
   Attributes.Height = TrendClientHeight + 2 * FrameWidth + CaptionHeight;
@@ -119,13 +123,27 @@ void TrendWindow::ChooseAndSaveCsv() {
   const std::optional<std::string> path = AskCsvPath();
   if (!path) return;
   std::string error;
-  if (SaveCsv(*path, error)) return;
-  const std::string message = std::string(SaveFailedText) + "\n" + *path;
-  MessageBoxA(Handle, message.c_str(), "Průběh hodnot"_cp1250, MB_OK | MB_ICONERROR);
+  const std::string shown = codepage::Cp1250FromUtf8(*path);
+  if (!SaveCsv(*path, error)) {
+    const std::string message = std::string(SaveFailedText) + "\n" + shown;
+    MessageBoxA(Handle, message.c_str(), TrendTitle, MB_OK | MB_ICONERROR);
+    return;
+  }
+  const std::string message = std::string(SavedText) + "\n" + shown;
+  MessageBoxA(Handle, message.c_str(), TrendTitle, MB_OK | MB_ICONINFORMATION);
 }
 
 std::optional<std::string> TrendWindow::AskCsvPath() {
-  return std::nullopt;
+  // A new file in the home folder, named by the time of the latest reading, until the save
+  // dialog lets the user choose.
+  const char* home = std::getenv("HOME");
+  const std::string folder = home != nullptr && *home != '\0' ? home : ".";
+  const TrendSample* latest = Held.Latest();
+  const std::time_t t = Clock::to_time_t(latest != nullptr ? latest->When : Now());
+  const std::tm* local = std::localtime(&t);
+  char name[64] = "prubeh-hodnot.csv";
+  if (local != nullptr) std::strftime(name, sizeof name, "prubeh-hodnot-%Y%m%d-%H%M%S.csv", local);
+  return folder + "/" + name;
 }
 
 std::optional<TrendWindow::ValueScale> TrendWindow::ScaleOf(int value) const {
