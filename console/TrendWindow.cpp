@@ -1,9 +1,10 @@
-// The trend window: its layout, the scales, the drawing of the four strips and the time axis, and
-// the CSV copy of what it holds.
+// The trend window: the scales, the drawing of the four strips and the time axis, and the CSV
+// copy of what it holds.
 #include "console/TrendWindow.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
