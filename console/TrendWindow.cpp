@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 #include "configuration/Csv.h"
@@ -15,6 +14,7 @@
 #include "conversions/ScaleTicks.h"
 #include "framework/Button.h"
 #include "link/ConverterReading.h"
+#include "platform/CommDlg.h"
 #include "text/CodePage1250.h"
 #include "text/Cp1250Literal.h"
 
@@ -40,6 +40,9 @@ constexpr const char* SaveCsvText = "Uložit CSV…"_cp1250;
 constexpr const char* SaveFailedText = "Soubor CSV se nepodařilo uložit:"_cp1250;
 constexpr const char* SavedText = "Hodnoty jsou uloženy v souboru"_cp1250;
 constexpr const char* TrendTitle = "Průběh hodnot"_cp1250;
+constexpr const char* SaveCsvTitle = "Uložit CSV"_cp1250;
+constexpr const char* CsvFilter = "Soubory CSV (*.csv)\0*.csv\0Všechny soubory (*.*)\0*.*\0"_cp1250;
+constexpr const char* DialogFailedText = "Okno pro výběr souboru se nepodařilo otevřít"_cp1250;
 
 int Round(double v) {
   return static_cast<int>(std::floor(v + 0.5));
@@ -135,16 +138,25 @@ void TrendWindow::ChooseAndSaveCsv() {
 }
 
 std::optional<std::string> TrendWindow::AskCsvPath() {
-  // A new file in the home folder, named by the time of the latest reading, until the save
-  // dialog lets the user choose.
-  const char* home = std::getenv("HOME");
-  const std::string folder = home != nullptr && *home != '\0' ? home : ".";
+  // The name offered is made of the latest reading's local time, so saves of one session differ.
   const TrendSample* latest = Held.Latest();
   const std::time_t t = Clock::to_time_t(latest != nullptr ? latest->When : Now());
   const std::tm* local = std::localtime(&t);
-  char name[64] = "prubeh-hodnot.csv";
-  if (local != nullptr) std::strftime(name, sizeof name, "prubeh-hodnot-%Y%m%d-%H%M%S.csv", local);
-  return folder + "/" + name;
+  char file[4096] = "prubeh-hodnot.csv";
+  if (local != nullptr) std::strftime(file, sizeof file, "prubeh-hodnot-%Y%m%d-%H%M%S.csv", local);
+  OPENFILENAMEA dialog;
+  dialog.hwndOwner = Handle;
+  dialog.lpstrFilter = CsvFilter;
+  dialog.lpstrFile = file;
+  dialog.nMaxFile = sizeof file;
+  dialog.lpstrTitle = SaveCsvTitle;
+  dialog.lpstrDefExt = "csv";
+  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  if (GetSaveFileNameA(&dialog)) return codepage::Utf8FromCp1250(file);
+  // A cancel is the user's answer; anything else is a failure to say.
+  if (CommDlgExtendedError() != 0)
+    MessageBoxA(Handle, DialogFailedText, TrendTitle, MB_OK | MB_ICONERROR);
+  return std::nullopt;
 }
 
 std::optional<TrendWindow::ValueScale> TrendWindow::ScaleOf(int value) const {

@@ -33,7 +33,8 @@ class TrendWindow : public Window {
   // Writes what the window holds as `zavix watch --csv` writes it (plain dialect), the file
   // made whole beside the path and then put in its place. False with an English reason.
   bool SaveCsv(const std::string& path, std::string& error) const;
-  // The button: writes the file and says in a message box where, or that it could not.
+  // The button: asks for a file in the save dialog, writes it and says in a message box where,
+  // or that it could not.
   void ChooseAndSaveCsv();
 
   // ---- the picture (its layout in TrendLayout.h) ----
@@ -63,7 +64,8 @@ class TrendWindow : public Window {
   void PaintTimeAxis(HDC dc, std::chrono::system_clock::time_point right);
   int ColumnOf(std::chrono::system_clock::time_point when,
                std::chrono::system_clock::time_point right) const;
-  // The file to write; none when the user cancels.
+  // The file to write, from the save dialog; none when the user cancels it (a dialog that
+  // could not open says so).
   std::optional<std::string> AskCsvPath();
 
   std::chrono::system_clock::time_point OpenedAt = std::chrono::system_clock::now();

@@ -23,6 +23,7 @@
 #include "platform/start/DisplayStart.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DisplayBackend.h"
+#include "platform/ui/FileDialog.h"
 #include "tests/console/ConsoleFixture.h"
 
 namespace consoletest {
@@ -421,54 +422,60 @@ TEST_P(TrendWindowTest, WritesALostPortAsTheWatchDoesAndRefusesAFolderThatIsNotT
   EXPECT_FALSE(std::filesystem::exists(RuntimeDirectory + "/no-such-folder"));
 }
 
-TEST_P(TrendWindowTest, TheButtonSavesTheCsvAndSaysWhereOrThatItCouldNot) {
+TEST_P(TrendWindowTest, TheButtonAsksForAFileSavesTheCsvThereAndSaysWhere) {
   ASSERT_NO_FATAL_FAILURE(Start());
   TrendWindow* trend = OpenTrend();
   ASSERT_NE(trend, nullptr);
   for (int s = 0; s < 3; ++s) trend->Add(Sample(s, W(100.0f), W(50.0f), W(1.0f), W(2.0f)));
   const HWND button = FindChildWithText(trend->Handle, "Uložit CSV…"_cp1250);
   ASSERT_NE(button, nullptr);
-  const std::string folder = RuntimeDirectory + "/home";
-  ASSERT_TRUE(std::filesystem::create_directory(folder));
-  // The home folder is this test's for its run, then the one it was.
-  struct HomeBack {
-    std::optional<std::string> Was;
-    ~HomeBack() {
-      if (Was) {
-        setenv("HOME", Was->c_str(), 1);
-      } else {
-        unsetenv("HOME");
-      }
-    }
-  } back{std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt};
-  setenv("HOME", folder.c_str(), 1);
-  std::string boxText;
-  WithModal([&] { Click(button); }, {[&](HWND box) {
-              for (const auto& entry : std::filesystem::directory_iterator(folder))
-                boxText = "Hodnoty jsou uloženy v souboru\n"_cp1250 + entry.path().string();
-              EXPECT_NE(FindChildWithText(box, boxText), nullptr) << boxText;
-              InjectPress(VK_RETURN);
-            }});
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    files.push_back(entry.path());
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(files[0].extension(), ".csv");
-  const std::string written = RuntimeDirectory + "/direct.csv";
+  const std::string path = RuntimeDirectory + "/bench-7.csv";
+  const std::string saved = "Hodnoty jsou uloženy v souboru\n"_cp1250 + path;
+  const std::string direct = RuntimeDirectory + "/direct.csv";
   std::string error;
-  ASSERT_TRUE(trend->SaveCsv(written, error)) << error;
-  EXPECT_EQ(Contents(files[0].string()), Contents(written));
+  // The name typed without its extension: the dialog adds ".csv".
+  std::string caption;
+  WithModal([&] { Click(button); }, {[&](HWND dialog) {
+                                       caption = Text(dialog);
+                                       InjectTyping(Item(dialog, platform::filedialog::Name),
+                                                    RuntimeDirectory + "/bench-7");
+                                       InjectPress(VK_RETURN);
+                                     },
+                                     [&](HWND box) {
+                                       EXPECT_NE(FindChildWithText(box, saved), nullptr)
+                                           << "the box names the file";
+                                       InjectPress(VK_RETURN);
+                                     }});
+  EXPECT_EQ(caption, "Uložit CSV"_cp1250);
+  ASSERT_TRUE(trend->SaveCsv(direct, error)) << error;
+  EXPECT_EQ(Contents(path), Contents(direct));
 
-  // A folder that is not there: the box says the file was not saved, and where it would be.
-  const std::string gone = RuntimeDirectory + "/gone";
-  setenv("HOME", gone.c_str(), 1);
-  const std::string failed =
-      "Soubor CSV se nepodařilo uložit:\n"_cp1250 + gone + "/" + files[0].filename().string();
-  WithModal([&] { Click(button); }, {[&](HWND box) {
-              EXPECT_NE(FindChildWithText(box, failed), nullptr) << failed;
-              InjectPress(VK_RETURN);
-            }});
-  EXPECT_FALSE(std::filesystem::exists(gone));
+  // The same name again: the dialog asks before the file is replaced, and "Ano" replaces it.
+  trend->Add(Sample(3, W(101.0f), W(50.0f), W(1.0f), W(2.0f)));
+  bool asked = false;
+  WithModal([&] { Click(button); }, {[&](HWND dialog) {
+                                       InjectTyping(Item(dialog, platform::filedialog::Name), path);
+                                       InjectPress(VK_RETURN);
+                                     },
+                                     [&](HWND question) {
+                                       const HWND yes = FindChildWithText(question, "Ano");
+                                       asked = yes != nullptr;
+                                       if (yes != nullptr) InjectClick(question, yes);
+                                     },
+                                     [&](HWND box) {
+                                       EXPECT_NE(FindChildWithText(box, saved), nullptr);
+                                       InjectPress(VK_RETURN);
+                                     }});
+  EXPECT_TRUE(asked) << "no question before the file was replaced";
+  ASSERT_TRUE(trend->SaveCsv(direct, error)) << error;
+  EXPECT_EQ(Contents(path), Contents(direct));
+  EXPECT_NE(Contents(path).find(",101.00,"), std::string::npos);
+
+  // Storno writes nothing and says nothing.
+  const std::string before = Contents(path);
+  trend->Add(Sample(4, W(102.0f), W(50.0f), W(1.0f), W(2.0f)));
+  WithModal([&] { Click(button); }, {[&](HWND) { InjectPress(VK_ESCAPE); }});
+  EXPECT_EQ(Contents(path), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, TrendWindowTest, ::testing::Values(1, 2),
