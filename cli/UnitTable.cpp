@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "configuration/Files.h"
 #include "cli/Output.h"
+#include "configuration/Files.h"
 
 namespace {
 

@@ -2,9 +2,8 @@
 #include "configuration/WatchRows.h"
 
 #include <bit>
-#include <cstdio>
-#include <ctime>
 
+#include "configuration/TimeTexts.h"
 #include "conversions/DisplayFormat.h"
 #include "conversions/NumberText.h"
 #include "link/ConverterReading.h"
@@ -36,23 +35,6 @@ std::string InputUnitOf(const std::optional<std::uint8_t>& wiring) {
     default:
       return "";
   }
-}
-
-std::string LocalIsoTime(std::chrono::system_clock::time_point when) {
-  using namespace std::chrono;
-  const auto ms = floor<milliseconds>(when);
-  const auto whole = floor<seconds>(ms);
-  const long millis = static_cast<long>((ms - whole).count());
-  const std::time_t clock = system_clock::to_time_t(whole);
-  std::tm local{};
-  localtime_r(&clock, &local);
-  const int offset = static_cast<int>(local.tm_gmtoff / 60);  // minutes east of UTC
-  const int magnitude = (offset < 0 ? -offset : offset) % (24 * 60);
-  char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03ld%c%02d:%02d",
-                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                local.tm_sec, millis, offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
-  return text;
 }
 
 std::vector<std::string> WatchHeaderFields(const std::vector<std::string>& units) {

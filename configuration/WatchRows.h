@@ -26,9 +26,6 @@ ShownValue ShowComputedWord(std::uint32_t raw, int format);
 // What an input measures under the wiring: "ohm", "mA", "mV", "V", or empty when not known.
 std::string InputUnitOf(const std::optional<std::uint8_t>& wiring);
 
-// ISO 8601 in local time with milliseconds and the UTC offset: 2026-12-21T03:30:00.123+01:00.
-std::string LocalIsoTime(std::chrono::system_clock::time_point when);
-
 // The header's fields. A unit that every port with a known unit shares is named in the inputs'
 // columns ("input1_ohm"); ports of different kinds leave it out.
 std::vector<std::string> WatchHeaderFields(const std::vector<std::string>& units);

@@ -156,6 +156,7 @@ void MainWindow::Setup() {
     Link->Port->Log = &FrameRecord;
   }
   if (!Options.Port.empty() || Options.Trend) PostMessageA(Handle, StartConnectMessage, 0, 0);
+  if (Options.Port.empty()) OfferLastPort();
 }
 
 void MainWindow::Done() {
@@ -192,6 +193,16 @@ void MainWindow::Dispatch(WindowMessage& msg) {
       break;
     default:
       Window::Dispatch(msg);
+  }
+}
+
+void MainWindow::Command(WindowMessage& msg, UINT id) {
+  switch (id) {
+    case FindConverterId:
+      FindConverter();
+      break;
+    default:
+      Window::Command(msg, id);
   }
 }
 

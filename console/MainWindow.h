@@ -51,7 +51,11 @@ inline constexpr UINT Relay2HysteresisId = 117;
 inline constexpr UINT Relay2WindowId = 118;
 inline constexpr UINT Relay2WriteId = 119;
 
-// The command (WM_COMMAND, no control) that opens the trend window, or raises it when it is open.
+// Commands without a control of their own (menu items).
+// "Najít převodník": the first listed port, not held by another program, where a converter of
+// this family answers is selected and connected.
+inline constexpr UINT FindConverterId = 240;
+// Opens the trend window, or raises it when it is open.
 inline constexpr UINT ShowTrendId = 40100;
 
 // Posted once the window is up, to connect to the port the command line named and open the
@@ -150,6 +154,7 @@ class MainWindow : public Window {
   void Done() override;
   void Dispatch(WindowMessage& msg) override;
   void ChildNotify(WindowMessage& msg, UINT id) override;
+  void Command(WindowMessage& msg, UINT id) override;
   void FillWindowClass(WNDCLASSA& windowClass) override;
   void Setup() override;
 
@@ -176,6 +181,14 @@ class MainWindow : public Window {
   void StartFromCommandLine();
   // Selects the item of that name (none when it is not listed); nothing is notified.
   void SelectPortInList(const std::string& port);
+
+  // ---- the last port and the search for a converter ----
+  void FindConverter();
+  // Selects the port remembered from the last run, when it is listed; connects to nothing.
+  void OfferLastPort();
+  // Remembers the port just connected to for the next start.
+  void NoteConnectedPort(const std::string& port);
+  bool LastPortUnsaved = false;  // the bar has said the port could not be kept
 
   // ---- live values ----
   LiveRound ReadInternalValues();

@@ -8,6 +8,7 @@
 #include "framework/ComboBox.h"
 #include "framework/ValueField.h"
 #include "link/PortComboBox.h"
+#include "link/PortNameList.h"
 #include "resources/ConsoleResources.h"
 #include "tests/console/ConsoleFixture.h"
 
@@ -125,7 +126,7 @@ std::vector<std::string> Items(HWND box) {
   std::vector<std::string> items;
   const LRESULT count = SendMessageA(box, CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
-    char buffer[64] = {};
+    char buffer[512] = {};  // a port's item holds what is behind it too
     SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
     items.push_back(buffer);
   }
@@ -182,6 +183,45 @@ TEST_F(LayoutTest, EveryControlInCreationOrderWithIdTextPlaceAndStyle) {
   EXPECT_EQ(GetWindow(child, GW_HWNDNEXT), nullptr);
 }
 
+// A menu bar on the main window: the window grows by the bar, every control keeps its client
+// place and the status bar stays inside the client area.
+TEST_F(LayoutTest, AMenuBarGrowsTheWindowAndEveryControlKeepsItsPlace) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  std::vector<RECT> before;
+  for (HWND child = GetWindow(MainHandle(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    before.push_back(ClientRectOf(child, MainHandle()));
+  }
+  RECT clientBefore, outerBefore;
+  GetClientRect(MainHandle(), &clientBefore);
+  GetWindowRect(MainHandle(), &outerBefore);
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 40001, "&Konec");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&Soubor");
+  ASSERT_TRUE(Main().SetMenuBar(bar));
+  RECT client, outer;
+  GetClientRect(MainHandle(), &client);
+  GetWindowRect(MainHandle(), &outer);
+  EXPECT_EQ(client.right, clientBefore.right);
+  EXPECT_EQ(client.bottom, clientBefore.bottom);
+  EXPECT_EQ(outer.bottom - outer.top, outerBefore.bottom - outerBefore.top + 19);
+  std::size_t index = 0;
+  for (HWND child = GetWindow(MainHandle(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT), ++index) {
+    ASSERT_LT(index, before.size());
+    const RECT r = ClientRectOf(child, MainHandle());
+    SCOPED_TRACE("child #" + std::to_string(index + 1));
+    EXPECT_EQ(r.left, before[index].left);
+    EXPECT_EQ(r.top, before[index].top);
+    EXPECT_EQ(r.right, before[index].right);
+    EXPECT_EQ(r.bottom, before[index].bottom);
+  }
+  EXPECT_EQ(index, before.size());
+  const RECT status = ClientRectOf(Main().Status->Handle, MainHandle());
+  EXPECT_LE(status.bottom, client.bottom) << "the status bar stays inside the client area";
+}
+
 TEST_F(LayoutTest, StartsEmptyWithFixedListsAndSendsNothing) {
   ASSERT_NO_FATAL_FAILURE(Start());
   MainWindow& w = Main();
@@ -214,9 +254,17 @@ TEST_F(LayoutTest, StartsEmptyWithFixedListsAndSendsNothing) {
 
 TEST_F(LayoutTest, PortListOffersTheSimulatorsPortInListOrder) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  const std::vector<std::string> ports = Items(Main().PortSelector->Handle);
+  const std::vector<std::string> items = Items(Main().PortSelector->Handle);
+  std::vector<std::string> ports;
+  for (int i = 0; i < Main().PortSelector->PortNames->GetCount(); ++i)
+    ports.emplace_back(Main().PortSelector->PortNames->At(i));
+  ASSERT_EQ(items.size(), ports.size());
   EXPECT_NE(std::find(ports.begin(), ports.end(), "SIMT"), ports.end());
-  // Shorter names first, then byte order: the list keeps the port list's order.
+  // Shorter names first, then byte order: the list keeps the port list's order, each item its
+  // port's name and, after a dash, what is behind it.
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    EXPECT_TRUE(items[i] == ports[i] || items[i].rfind(ports[i] + " \x96 ", 0) == 0) << items[i];
+  }
   for (std::size_t i = 1; i < ports.size(); ++i) {
     const bool ordered = ports[i - 1].size() < ports[i].size() ||
                          (ports[i - 1].size() == ports[i].size() && ports[i - 1] < ports[i]);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "configuration/TimeTexts.h"
 #include "configuration/WatchRows.h"
 #include "console/TrendSamples.h"
 #include "console/TrendWindow.h"

@@ -1,5 +1,5 @@
 // The journal's folders and names, its records and their hash chain.
-#include "cli/Journal.h"
+#include "configuration/Journal.h"
 
 #include <nettle/sha2.h>
 
@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "configuration/Files.h"
-#include "cli/Output.h"
+#include "configuration/TimeTexts.h"
 #include "platform/kernel/FileSync.h"
 
 namespace fs = std::filesystem;
