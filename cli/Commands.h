@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/Csv.h"
+#include "configuration/Csv.h"
 
 int RunPorts(bool json);
 int RunRead(const std::vector<std::string>& ports, const std::optional<std::string>& output);

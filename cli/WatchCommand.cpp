@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -19,11 +19,12 @@
 #include <thread>
 
 #include "cli/Commands.h"
-#include "cli/Csv.h"
 #include "cli/ExitStatus.h"
 #include "cli/Output.h"
 #include "cli/Session.h"
+#include "configuration/Csv.h"
 #include "configuration/Files.h"
+#include "configuration/WatchRows.h"
 #include "conversions/DisplayFormat.h"
 #include "conversions/NumberText.h"
 #include "link/ConverterReading.h"
@@ -49,42 +50,6 @@ struct Extremes {
   }
 };
 
-struct Shown {
-  std::string Text;            // the value as the console shows it, empty for a marker
-  std::string Fault;           // "fault", "invalid", "over-range" or empty
-  std::optional<float> Value;  // the shown quantity, for the summary
-};
-
-Shown ShowInput(std::uint32_t raw) {
-  if (raw == FaultMarker) return {"", "fault", std::nullopt};
-  const float v = std::bit_cast<float>(raw);
-  return {FixedText(2, v), "", v};
-}
-
-Shown ShowComputed(std::uint32_t raw, int format) {
-  if (raw == FaultMarker) return {"", "invalid", std::nullopt};
-  const float v = std::bit_cast<float>(raw);
-  return {ComputedValueText(v, format), IsOverRange(v) ? "over-range" : "",
-          ComputedToShownValue(v, format)};
-}
-
-// The input's unit for the CSV header, from the input wiring: resistance, current or voltage.
-std::string InputUnit(const std::optional<std::uint8_t>& wiring) {
-  if (!wiring) return "";
-  if (IsResistanceWiring(*wiring)) return "ohm";
-  switch (*wiring) {
-    case 4:
-      return "mA";
-    case 5:
-      return "mV";
-    case 6:
-    case 7:
-      return "V";
-    default:
-      return "";
-  }
-}
-
 class CsvFile {
  public:
   // "-" is standard output. A file is made new in place of the name, as documents are: a link
@@ -109,18 +74,7 @@ class CsvFile {
     std::lock_guard<std::mutex> guard(Lock);
     if (File == nullptr || Started) return;
     Started = true;
-    std::string unit;
-    bool shared = true;
-    for (const std::string& u : units) {
-      if (u.empty()) continue;
-      if (!unit.empty() && u != unit) shared = false;
-      unit = u;
-    }
-    const std::string suffix = shared && !unit.empty() ? "_" + unit : "";
-    Put(CsvStart(Dialect) +
-        CsvLine({"time", "port", "status", "input1" + suffix, "input1_fault", "input2" + suffix,
-                 "input2_fault", "value1", "value1_fault", "value2", "value2_fault"},
-                Dialect));
+    Put(CsvStart(Dialect) + CsvLine(WatchHeaderFields(units), Dialect));
   }
   void Row(const std::vector<std::string>& fields) {
     std::lock_guard<std::mutex> guard(Lock);
@@ -212,7 +166,7 @@ int WatchPort(const std::string& port, double interval, long count, CsvFile& csv
     std::int32_t serial = 0;
     if (s.Link.ReadSerialNumber(serial)) watched.Serial = serial;
     std::uint8_t wiring = 0;
-    if (s.Link.ReadInputWiring(wiring)) units[index] = InputUnit(wiring);
+    if (s.Link.ReadInputWiring(wiring)) units[index] = InputUnitOf(wiring);
     // The console formats with the converter's display format once it has read it, else 0.
     if (!s.Link.ReadDisplayFormat(format)) format = 0;
     KeepPortFacts(port, watched);
@@ -259,27 +213,26 @@ int WatchPort(const std::string& port, double interval, long count, CsvFile& csv
                 SecondsText(interval) + "\n");
         Say(port, "the port is gone; opening it again every " + SecondsText(interval));
         // The gap row: the readings that follow are after an outage.
-        csv.Row({LocalIsoTime(when), port, "lost", "", "", "", "", "", "", "", ""});
+        csv.Row(WatchLostRowFields(when, port));
       } else {
-        const std::optional<std::uint32_t>* words[4] = {&r.Input1Raw, &r.Input2Raw, &r.Value1,
-                                                        &r.Value2};
+        const std::optional<std::uint32_t> words[4] = {r.Input1Raw, r.Input2Raw, r.Value1,
+                                                       r.Value2};
         std::string line = IsoTime(when) + "  " + port;
-        std::vector<std::string> row = {LocalIsoTime(when), port, missing.empty() ? "ok" : "failed"};
         for (int i = 0; i < 4; ++i) {
-          if (!*words[i]) {
+          if (!words[i]) {
             line += "  " + std::string(ValueNames[i]) + " (no reply)";
-            row.insert(row.end(), {"", "no-reply"});
             continue;
           }
-          const Shown shown = i < 2 ? ShowInput(**words[i]) : ShowComputed(**words[i], format);
+          const ShownValue shown =
+              i < 2 ? ShowInputWord(*words[i]) : ShowComputedWord(*words[i], format);
           if (shown.Value) extremes[i].Take(*shown.Value);
-          line += "  " + std::string(ValueNames[i]) + " " +
-                  (shown.Text.empty() ? shown.Fault
-                                      : shown.Text + (shown.Fault.empty() ? "" : " " + shown.Fault));
-          row.insert(row.end(), {CsvNumber(shown.Text, dialect), shown.Fault});
+          line +=
+              "  " + std::string(ValueNames[i]) + " " +
+              (shown.Text.empty() ? shown.Fault
+                                  : shown.Text + (shown.Fault.empty() ? "" : " " + shown.Fault));
         }
         if (lines) Print(line + "\n");
-        csv.Row(row);
+        csv.Row(WatchRowFields(when, port, words, format, dialect));
       }
     }
     if (count > 0 && reads >= count) break;
@@ -331,8 +284,8 @@ int RunWatch(const std::vector<std::string>& ports, double interval, long count,
   std::vector<std::string> units(ports.size());
   std::latch opened(static_cast<std::ptrdiff_t>(ports.size()));
   const int status = ForEachPort(ports, [&](const std::string& port) {
-    const auto at = static_cast<std::size_t>(std::find(ports.begin(), ports.end(), port) -
-                                             ports.begin());
+    const auto at =
+        static_cast<std::size_t>(std::find(ports.begin(), ports.end(), port) - ports.begin());
     return WatchPort(port, interval, count, csv, units, at, opened);
   });
   std::signal(SIGINT, SIG_DFL);

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr const char* Usage =
-    "Použití: zavix-config [--port NÁZEV] [--log SOUBOR]\n"
+    "Použití: zavix-config [--port NÁZEV] [--log SOUBOR] [--trend]\n"
     "Nastavuje měřicí převodník ZAVIX po sériové lince (program pro pracovní plochu).\n"
     "\n"
     "  --port NÁZEV   při startu vybere port NÁZEV, jak jej ukazuje seznam portů (ttyUSB0,\n"
@@ -20,6 +20,7 @@ constexpr const char* Usage =
     "                 a připojí se k převodníku na něm\n"
     "  --log SOUBOR   každý odeslaný a přijatý rámec připíše do SOUBORU: místní čas, směr\n"
     "                 (-> odeslaný, <- přijatý), název příkazu a bajty šestnáctkově\n"
+    "  --trend        otevře okno Průběh hodnot (s portem z --port začne číst živé hodnoty)\n"
     "  --help         vypíše tuto nápovědu a skončí\n"
     "  --version      vypíše verzi a skončí\n"
     "\n"
@@ -57,6 +58,10 @@ int ParseCommandLine(int argc, const char* const* argv, ConsoleOptions& options,
       out = Version();
       toStdout = true;
       return 0;
+    }
+    if (name == "--trend" && !hasValue) {
+      options.Trend = true;
+      continue;
     }
     if (name == "--port" || name == "--log") {
       if (!hasValue) {

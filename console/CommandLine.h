@@ -1,4 +1,4 @@
-// The console's command line: --help, --version, --port NAME, --log FILE.
+// The console's command line: --help, --version, --port NAME, --log FILE, --trend.
 #pragma once
 
 #include <string>
@@ -6,6 +6,7 @@
 struct ConsoleOptions {
   std::string Port;     // connect to this port at start
   std::string LogFile;  // record every frame here
+  bool Trend = false;   // open the trend window at start
 };
 
 // Reads the arguments into options. Answers -1 when the console should start; otherwise the exit

@@ -155,11 +155,8 @@ void MainWindow::Setup() {
   if (!Options.LogFile.empty() && FrameRecord.Open(Options.LogFile.c_str())) {
     Link->Port->Log = &FrameRecord;
   }
-  if (!Options.Port.empty()) {
-    PostMessageA(Handle, StartConnectMessage, 0, 0);
-  } else {
-    OfferLastPort();
-  }
+  if (!Options.Port.empty() || Options.Trend) PostMessageA(Handle, StartConnectMessage, 0, 0);
+  if (Options.Port.empty()) OfferLastPort();
 }
 
 void MainWindow::Done() {
@@ -182,9 +179,17 @@ void MainWindow::Dispatch(WindowMessage& msg) {
       break;
     case StartConnectMessage:
       StartFromCommandLine();
+      if (Options.Trend) ShowTrend();
       break;
     case WM_CTLCOLORSTATIC:
       ColourValueField(msg);
+      break;
+    case WM_COMMAND:
+      if (msg.LParam == 0 && LOWORD(msg.WParam) == ShowTrendId) {
+        ShowTrend();
+      } else {
+        Window::Dispatch(msg);
+      }
       break;
     default:
       Window::Dispatch(msg);

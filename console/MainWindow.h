@@ -27,6 +27,7 @@ struct MemoryReading;
 struct LiveReading;
 struct LiveRound;
 struct RelayReading;
+class TrendWindow;
 
 // Control ids the main window acts on.
 // The window's outer size in units, the status bar below it adding its own height.
@@ -54,8 +55,11 @@ inline constexpr UINT Relay2WriteId = 119;
 // "Najít převodník": the first listed port, not held by another program, where a converter of
 // this family answers is selected and connected.
 inline constexpr UINT FindConverterId = 240;
+// Opens the trend window, or raises it when it is open.
+inline constexpr UINT ShowTrendId = 40100;
 
-// Posted once the window is up, to connect to the port the command line named.
+// Posted once the window is up, to connect to the port the command line named and open the
+// trend window it asked for.
 inline constexpr UINT StartConnectMessage = WM_USER + 1;
 
 // The one-second read timer.
@@ -221,6 +225,16 @@ class MainWindow : public Window {
   void ClearRelay(int relay);
   void ShowRelay(int relay, const RelaySettings& settings);
   void WriteRelaySettings(int relay);
+
+  // ---- the trend window ----
+  // Opens or raises it; opening switches live reading on while a converter is connected.
+  void ShowTrend();
+  // The open trend window, or null.
+  TrendWindow* TrendView();
+  // A reading of the live values joins the trend (a value that failed is a gap in its line).
+  void FeedTrend(const LiveRound& reading);
+  // The port went away: the lines break here.
+  void FeedTrendLost();
 
   // ---- the "..." button ----
   void OpenRangeDialog();

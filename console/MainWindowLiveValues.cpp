@@ -30,6 +30,7 @@ LiveRound MainWindow::ReadInternalValues() {
   const LiveRound reading = ReadLiveValues(*Link, nullptr, LiveFirst);
   LiveFirst = reading.NextFirst;
   ShowInternalValues(reading);
+  FeedTrend(reading);
   return reading;
 }
 

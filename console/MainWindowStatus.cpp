@@ -311,6 +311,7 @@ void MainWindow::LiveTick() {
   if (PortGone()) {
     Link->Close();
     State = LinkState::Lost;
+    FeedTrendLost();
     // What was behind the port went with it: a program at its far end is named no more.
     PortLabel = LabelOf(ConnectedPort, DescribePort(ConnectedPort.c_str(), false));
     // No converter to write to until it is back; the fields keep its last values, greyed.

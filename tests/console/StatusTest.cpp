@@ -725,6 +725,7 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     std::string port, log;
     const char* output;  // a part of what is printed
     bool toStdout;
+    bool trend = false;
   };
   const Row rows[] = {
       {"none", {}, -1, "", "", "", false},
@@ -744,6 +745,9 @@ TEST(CommandLine, OptionsAndTheirErrors) {
       {"a bare word", {"ttyUSB0"}, 2, "", "", "neznámá volba 'ttyUSB0'", false},
       {"port without value", {"--port"}, 2, "", "", "--port potřebuje hodnotu", false},
       {"empty log", {"--log="}, 2, "", "", "--log potřebuje neprázdnou hodnotu", false},
+      {"trend with a port", {"--port", "SIM1", "--trend"}, -1, "SIM1", "", "", false, true},
+      {"trend takes no value", {"--trend=1"}, 2, "", "", "neznámá volba '--trend=1'", false},
+      {"help tells of the trend", {"--help"}, 0, "", "", "--trend", true},
   };
   for (const Row& row : rows) {
     std::vector<const char*> argv = {"zavix-config"};
@@ -756,6 +760,7 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         << row.name;
     EXPECT_EQ(options.Port, row.port) << row.name;
     EXPECT_EQ(options.LogFile, row.log) << row.name;
+    EXPECT_EQ(options.Trend, row.trend) << row.name;
     EXPECT_TRUE(Contains(out, row.output)) << row.name << ": " << out;
     EXPECT_EQ(toStdout, row.toStdout) << row.name;
     // No example names a terminal that is no port name (only listed ports open).

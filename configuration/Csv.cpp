@@ -1,5 +1,5 @@
 // The CSV dialects.
-#include "cli/Csv.h"
+#include "configuration/Csv.h"
 
 std::optional<CsvDialect> CsvDialectNamed(const std::string& name) {
   if (name == "plain") return CsvDialect::Plain;
