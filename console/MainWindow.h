@@ -50,6 +50,16 @@ inline constexpr UINT Relay2HysteresisId = 117;
 inline constexpr UINT Relay2WindowId = 118;
 inline constexpr UINT Relay2WriteId = 119;
 
+// The menu bar's commands (WM_COMMAND ids; see console/MainMenu.h).
+inline constexpr UINT SaveConfigurationId = 201;
+inline constexpr UINT LoadConfigurationId = 202;
+inline constexpr UINT CompareConfigurationId = 203;
+inline constexpr UINT ExitId = 204;
+inline constexpr UINT HistoryId = 205;
+inline constexpr UINT FindConverterId = 206;
+inline constexpr UINT ShowTrendId = 207;
+inline constexpr UINT AboutId = 208;
+
 // Posted once the window is up, to connect to the port the command line named.
 inline constexpr UINT StartConnectMessage = WM_USER + 1;
 
