@@ -65,6 +65,6 @@ std::string SettingLabel(const std::string& key) {
   return key;
 }
 
-std::string ChangeRow(const SettingChange& change) {
+std::string ChangeRow(const ShownChange& change) {
   return SettingLabel(change.Key) + "\t" + change.Before + "\t" + change.After;
 }

@@ -10,7 +10,7 @@
 // One setting that differs: its document name ("filter", "relay1.on_value",
 // "linearization.coefficients[2]"; a leading "settings." is allowed) and its value before and
 // after, as texts.
-struct SettingChange {
+struct ShownChange {
   std::string Key;
   std::string Before;  // on the converter; for a history entry, as found
   std::string After;   // in the file; for a history entry, as left
@@ -19,7 +19,7 @@ struct SettingChange {
 // The differences between a configuration file and the converter.
 struct DifferencesView {
   std::string File;  // the file's path or name, for the title line
-  std::vector<SettingChange> Changes;
+  std::vector<ShownChange> Changes;
   // Loading offers "Zapsat" and "Storno"; comparing only "Zavřít".
   bool MayWrite = true;
 };
@@ -28,7 +28,7 @@ struct DifferencesView {
 struct HistoryEntryView {
   std::string Time;     // when it was made, as shown
   std::string Command;  // what made it
-  std::vector<SettingChange> Changes;
+  std::vector<ShownChange> Changes;
   // False when the change did not finish (no as-left was kept): what it changed is not known.
   bool Finished = true;
   // Its as-found can be put back.
@@ -49,4 +49,4 @@ struct AboutFacts {
 std::string SettingLabel(const std::string& key);
 
 // A row of a change list: the setting's label, its value before and after, at the columns' tabs.
-std::string ChangeRow(const SettingChange& change);
+std::string ChangeRow(const ShownChange& change);

@@ -29,7 +29,7 @@ void DifferencesDialog::Setup() {
   SetDlgItemTextA(Handle, DifferencesSummaryId, summary.c_str());
   SendDlgItemMessageA(Handle, DifferencesListId, LB_SETTABSTOPS, 2,
                       reinterpret_cast<LPARAM>(ChangeColumns));
-  for (const SettingChange& change : View.Changes)
+  for (const ShownChange& change : View.Changes)
     SendDlgItemMessageA(Handle, DifferencesListId, LB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(ChangeRow(change).c_str()));
   HWND write = GetDlgItem(Handle, IDOK);

@@ -47,7 +47,7 @@ void HistoryDialog::ShowSelected() {
   SendDlgItemMessageA(Handle, HistoryChangesId, LB_RESETCONTENT, 0, 0);
   const int index = Selected();
   if (index >= 0)
-    for (const SettingChange& change : View.Entries[index].Changes)
+    for (const ShownChange& change : View.Entries[index].Changes)
       SendDlgItemMessageA(Handle, HistoryChangesId, LB_ADDSTRING, 0,
                           reinterpret_cast<LPARAM>(ChangeRow(change).c_str()));
   EnableWindow(GetDlgItem(Handle, HistoryRevertId),

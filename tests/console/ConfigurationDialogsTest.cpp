@@ -41,7 +41,7 @@ bool Enabled(HWND window) {
   return IsWindowEnabled(window) != FALSE;
 }
 
-const std::vector<SettingChange> TwoChanges = {
+const std::vector<ShownChange> TwoChanges = {
     {"settings.filter", "3", "5"},
     {"relay1.on_value", "55.5", "60.0"},
 };
@@ -112,7 +112,7 @@ TEST_F(ConfigurationDialogsTest, DifferencesShowEachSettingAndWriteOnlyWhereTher
     EXPECT_EQ(title, "Soubor: " + c.View.File) << c.Name;
     EXPECT_EQ(summary, c.Summary) << c.Name;
     std::vector<std::string> expected;
-    for (const SettingChange& change : c.View.Changes) expected.push_back(ChangeRow(change));
+    for (const ShownChange& change : c.View.Changes) expected.push_back(ChangeRow(change));
     EXPECT_EQ(rows, expected) << c.Name;
     EXPECT_EQ(writeShown, c.WriteShown) << c.Name;
     EXPECT_EQ(writeEnabled, c.WriteEnabled) << c.Name;
