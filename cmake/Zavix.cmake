@@ -17,7 +17,9 @@ if(ZAVIX_WERROR)
   add_compile_options(-Werror)
 endif()
 if(ZAVIX_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+  # -O1, after the build type's level: the sanitizers' own choice, and at -O2 both of them together
+  # more than double the compile time of a test file.
+  add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
