@@ -342,6 +342,16 @@ void OnDoubleClick(HWND window, ListBoxState* state, LPARAM lParam) {
   }
 }
 
+// The row of an item in client coordinates, also when it is scrolled out of sight.
+LRESULT GetItemRect(HWND window, ListBoxState* state, WPARAM index, LPARAM lParam) {
+  auto* rect = reinterpret_cast<RECT*>(lParam);
+  if (rect == nullptr || index >= static_cast<WPARAM>(state->Items.Count())) return LB_ERR;
+  ListGeometry geometry = Geometry(window, state);
+  int y = geometry.Rows.top + (static_cast<int>(index) - state->Top) * geometry.ItemHeight;
+  *rect = RECT{geometry.Rows.left, y, geometry.Rows.right, y + geometry.ItemHeight};
+  return LB_OKAY;
+}
+
 int KeyTarget(HWND window, ListBoxState* state, WPARAM key) {
   int count = state->Items.Count();
   int current = IsMulti(window) ? state->Caret : state->Selection;
@@ -537,6 +547,8 @@ LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       return state->Caret;
     case LB_SETTABSTOPS:
       return SetTabStops(window, state, wParam, lParam);
+    case LB_GETITEMRECT:
+      return GetItemRect(window, state, wParam, lParam);
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }

@@ -1,5 +1,6 @@
 // Message boxes: a modal dialog owned by the given window and centred on it, with the error
-// icon, the text sized to fit, and an OK button (OK and Cancel for MB_OKCANCEL).
+// icon, the text sized to fit, and an OK button (OK and Cancel for MB_OKCANCEL, Ano and Ne for
+// MB_YESNO).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -20,13 +21,17 @@ constexpr int MaxTextWidth = 420;
 
 struct BoxKind {
   bool HasCancel = false;
+  bool YesNo = false;
   bool HasIcon = false;
+  bool SecondIsDefault = false;
 };
 
 BoxKind KindOf(UINT type) {
   BoxKind kind;
   kind.HasCancel = (type & 0xF) == MB_OKCANCEL;
+  kind.YesNo = (type & 0xF) == MB_YESNO;
   kind.HasIcon = (type & 0xF0) == MB_ICONERROR;
+  kind.SecondIsDefault = (type & 0xF00) == MB_DEFBUTTON2 && (kind.HasCancel || kind.YesNo);
   return kind;
 }
 
@@ -68,19 +73,30 @@ LRESULT PaintBox(HWND box) {
   return TRUE;
 }
 
-// The dialog procedure of a message box. MB_OK has one answer whatever closes it.
+// The dialog procedure of a message box. MB_OK has one answer whatever closes it; a question
+// closed by Escape or the close box is answered "Ne", the answer that changes nothing.
 LRESULT MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
       SetWindowLongA(box, DWL_USER, lParam);
-      return TRUE;
+      if (!KindOf(static_cast<UINT>(lParam)).SecondIsDefault) return TRUE;
+      // The focus starts on the default answer, so that Enter gives that one.
+      HWND second = GetNextDlgTabItem(box, GetNextDlgTabItem(box, nullptr, FALSE), FALSE);
+      if (second) SetDialogFocus(second);
+      return FALSE;
+    }
     case WM_PAINT:
       return PaintBox(box);
     case WM_COMMAND: {
       WORD id = LOWORD(wParam);
+      BoxKind kind = KindOf(static_cast<UINT>(GetWindowLongA(box, DWL_USER)));
+      if (kind.YesNo) {
+        if (id != IDYES && id != IDNO && id != IDCANCEL) return FALSE;
+        EndDialog(box, id == IDYES ? IDYES : IDNO);
+        return TRUE;
+      }
       if (id != IDOK && id != IDCANCEL) return FALSE;
-      bool hasCancel = KindOf(static_cast<UINT>(GetWindowLongA(box, DWL_USER))).HasCancel;
-      EndDialog(box, hasCancel ? id : IDOK);
+      EndDialog(box, kind.HasCancel ? id : IDOK);
       return TRUE;
     }
     default:
@@ -114,7 +130,7 @@ DialogLayout LayoutOf(const std::string& text, const std::string& caption, BoxKi
   int textTop = Margin;
   if (kind.HasIcon && textSize.cy < IconSize) textTop = Margin + (IconSize - textSize.cy) / 2;
   int contentBottom = std::max<int>(iconBottom, textTop + static_cast<int>(textSize.cy));
-  int buttons = kind.HasCancel ? 2 : 1;
+  int buttons = kind.HasCancel || kind.YesNo ? 2 : 1;
   int buttonsWidth = buttons * ButtonWidth + (buttons - 1) * ButtonGap;
   int width =
       std::max<int>(textLeft + static_cast<int>(textSize.cx) + Margin, buttonsWidth + 2 * Margin);
@@ -138,12 +154,19 @@ DialogLayout LayoutOf(const std::string& text, const std::string& caption, BoxKi
   layout.Items.push_back(label);
 
   int left = (width - buttonsWidth) / 2;
-  layout.Items.push_back(
-      PushButton("OK", IDOK, left, buttonTop,
-                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON));
+  constexpr DWORD Button = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+  DWORD first = kind.SecondIsDefault ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON;
+  DWORD second = kind.SecondIsDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+  if (kind.YesNo) {
+    layout.Items.push_back(PushButton("Ano", IDYES, left, buttonTop, Button | WS_GROUP | first));
+    layout.Items.push_back(
+        PushButton("Ne", IDNO, left + ButtonWidth + ButtonGap, buttonTop, Button | second));
+    return layout;
+  }
+  layout.Items.push_back(PushButton("OK", IDOK, left, buttonTop, Button | WS_GROUP | first));
   if (kind.HasCancel) {
-    layout.Items.push_back(PushButton("Storno", IDCANCEL, left + ButtonWidth + ButtonGap, buttonTop,
-                                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON));
+    layout.Items.push_back(
+        PushButton("Storno", IDCANCEL, left + ButtonWidth + ButtonGap, buttonTop, Button | second));
   }
   return layout;
 }

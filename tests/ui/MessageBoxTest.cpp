@@ -10,6 +10,43 @@ using namespace uitest;
 
 namespace {
 
+// What a person does to an open box.
+enum class Action { Enter, Escape, Space, ClickOk, ClickYes, ClickNo, CloseBox };
+
+void ClickButton(HWND box, int id) {
+  RECT r;
+  GetWindowRect(GetDlgItem(box, id), &r);
+  POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ScreenToClient(box, &centre);
+  platform::ClickAt(box, centre.x, centre.y);
+}
+
+void Act(HWND box, Action what) {
+  switch (what) {
+    case Action::Enter:
+      platform::PressKey(VK_RETURN);
+      break;
+    case Action::Escape:
+      platform::PressKey(VK_ESCAPE);
+      break;
+    case Action::Space:
+      platform::PressKey(VK_SPACE);
+      break;
+    case Action::ClickOk:
+      ClickButton(box, IDOK);
+      break;
+    case Action::ClickYes:
+      ClickButton(box, IDYES);
+      break;
+    case Action::ClickNo:
+      ClickButton(box, IDNO);
+      break;
+    case Action::CloseBox:
+      platform::InjectClose(box);
+      break;
+  }
+}
+
 class MessageBoxes : public UiTest {
  protected:
   void SetUp() override {
@@ -83,7 +120,6 @@ TEST_F(MessageBoxes, ModalOwnedCentredWithTextAndOk) {
 }
 
 TEST_F(MessageBoxes, EveryWayOfClosingAnswersOk) {
-  enum class Action { Enter, Escape, Space, ClickOk, CloseBox };
   struct Row {
     const char* Name;
     Action What;
@@ -102,28 +138,7 @@ TEST_F(MessageBoxes, EveryWayOfClosingAnswersOk) {
         EndDialog(box, 0);  // it did not close: end with a wrong answer rather than hang
         return true;
       }
-      switch (what) {
-        case Action::Enter:
-          platform::PressKey(VK_RETURN);
-          break;
-        case Action::Escape:
-          platform::PressKey(VK_ESCAPE);
-          break;
-        case Action::Space:
-          platform::PressKey(VK_SPACE);
-          break;
-        case Action::ClickOk: {
-          RECT r;
-          GetWindowRect(GetDlgItem(box, IDOK), &r);
-          POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-          ScreenToClient(box, &centre);
-          platform::ClickAt(box, centre.x, centre.y);
-          break;
-        }
-        case Action::CloseBox:
-          platform::InjectClose(box);
-          break;
-      }
+      Act(box, what);
       return true;
     });
     EXPECT_EQ(
@@ -133,6 +148,47 @@ TEST_F(MessageBoxes, EveryWayOfClosingAnswersOk) {
     EXPECT_LE(calls, 2) << row.Name;
     platform::SetIdleHook({});
     EXPECT_EQ(platform::TopLevelWindows().size(), 1u) << row.Name;
+  }
+}
+
+TEST_F(MessageBoxes, AQuestionIsAnsweredAnoOrNeAndEscapeMeansNe) {
+  struct Row {
+    const char* Name;
+    UINT Type;
+    Action What;
+    int Expected;
+  };
+  const Row rows[] = {
+      {"Enter on the first default", MB_YESNO, Action::Enter, IDYES},
+      {"Enter with Ne as default", MB_YESNO | MB_DEFBUTTON2, Action::Enter, IDNO},
+      {"Escape", MB_YESNO, Action::Escape, IDNO},
+      {"the close box", MB_YESNO, Action::CloseBox, IDNO},
+      {"a click on Ano", MB_YESNO | MB_DEFBUTTON2, Action::ClickYes, IDYES},
+      {"a click on Ne", MB_YESNO, Action::ClickNo, IDNO},
+  };
+  for (const Row& row : rows) {
+    Action what = row.What;
+    std::string yes, no;
+    int calls = 0;
+    platform::SetIdleHook([&]() -> bool {
+      HWND box = GetActiveWindow();
+      if (++calls > 5) {
+        EndDialog(box, 0);
+        return true;
+      }
+      char buffer[16];
+      GetWindowTextA(GetDlgItem(box, IDYES), buffer, sizeof buffer);
+      yes = buffer;
+      GetWindowTextA(GetDlgItem(box, IDNO), buffer, sizeof buffer);
+      no = buffer;
+      Act(box, what);
+      return true;
+    });
+    EXPECT_EQ(MessageBoxA(owner, "Nahradit?", "Ulo\x9Eit", row.Type), row.Expected) << row.Name;
+    platform::SetIdleHook({});
+    EXPECT_LE(calls, 2) << row.Name;
+    EXPECT_EQ(yes, "Ano") << row.Name;
+    EXPECT_EQ(no, "Ne") << row.Name;
   }
 }
 
