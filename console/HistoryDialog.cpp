@@ -72,7 +72,7 @@ void HistoryDialog::Revert() {
   if (index < 0 || !View.Entries[index].MayRevert) return;
   char caption[128] = {};
   GetWindowTextA(Handle, caption, sizeof caption);
-  if (MessageBoxA(Handle, ConfirmText, caption, MB_OKCANCEL) != IDOK) return;
+  if (MessageBoxA(Handle, ConfirmText, caption, MB_YESNO) != IDYES) return;
   *Chosen = index;
   EndModal(IDOK);
 }

@@ -203,7 +203,7 @@ TEST_F(ConfigurationDialogsTest, HistoryShowsTheSelectedEntryAndRevertsOnlyAfter
          revertMiddle = Enabled(Item(d, HistoryRevertId));
          InjectClick(d, Item(d, HistoryRevertId));
        },
-       [](HWND box) { InjectClick(box, FindChildWithText(box, "Storno")); },
+       [](HWND box) { InjectClick(box, FindChildWithText(box, "Ne")); },
        [&](HWND d) {
          chosenBeforeConfirming = chosen;
          InjectClick(d, Item(d, HistoryRevertId));
@@ -211,7 +211,7 @@ TEST_F(ConfigurationDialogsTest, HistoryShowsTheSelectedEntryAndRevertsOnlyAfter
        [&](HWND box) {
          asked = FindChildWithText(box, "Vrátit převodník do stavu před touto změnou?"_cp1250) !=
                  nullptr;
-         InjectClick(box, FindChildWithText(box, "OK"));
+         InjectClick(box, FindChildWithText(box, "Ano"));
        }});
   EXPECT_EQ(unit, view.Unit);
   EXPECT_EQ(entries, (std::vector<std::string>{"21.12.2026 14:03:07\tokno\t2",
