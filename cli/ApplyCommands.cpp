@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <mutex>
 
-#include "cli/ApplyPath.h"
+#include "cli/ApplyReport.h"
 #include "cli/Commands.h"
-#include "cli/Entries.h"
 #include "cli/ExitStatus.h"
-#include "cli/Files.h"
 #include "cli/Output.h"
 #include "cli/SettingNames.h"
 #include "cli/UnitTable.h"
+#include "configuration/Entries.h"
+#include "configuration/Files.h"
 #include "conversions/NumberText.h"
 #include "conversions/SensorCatalogue.h"
 #include "link/ConverterReading.h"
@@ -169,37 +169,24 @@ int RunRevert(const std::string& port, const std::optional<std::string>& to,
   Session s;
   s.Port = port;
   if (int status = OpenSession(s); status != 0) return status;
-  std::int32_t serial = 0;
-  if (!s.Link.ReadSerialNumber(serial)) {
-    Say(port, "the serial number cannot be read, so its journal cannot be found");
-    return ExitLinkFailure;
+  const RevertResult r = RevertEntry(s.Link, port, s.Family, to, reason);
+  switch (r.Stop) {
+    case RevertStop::NoSerial:
+      Say(port, "the serial number cannot be read, so its journal cannot be found");
+      return ExitLinkFailure;
+    case RevertStop::NoEntry:
+      Say(port, to ? "no journal entry " + *to + " for " + r.Unit
+                   : "no change left to undo in the journal of " + r.Unit);
+      return ExitUsage;
+    case RevertStop::Unreadable:
+      Say("", r.Error);
+      return ExitUsage;
+    case RevertStop::None:
+      break;
   }
-  const std::string unit = UnitFolder(s.Family, serial);
-  std::vector<JournalEntry> entries = ListJournal(std::to_string(serial));
-  entries.erase(std::remove_if(entries.begin(), entries.end(),
-                               [&](const JournalEntry& e) { return e.Unit != unit; }),
-                entries.end());
-  const JournalEntry* chosen = nullptr;
-  if (to) {
-    for (const JournalEntry& e : entries)
-      if (e.Stamp == *to) chosen = &e;
-  } else {
-    chosen = EntryToRevert(entries);
-  }
-  if (chosen == nullptr) {
-    Say(port, to ? "no journal entry " + *to + " for " + unit
-                 : "no change left to undo in the journal of " + unit);
-    return ExitUsage;
-  }
-  ConverterDocument wanted;
-  if (int status = LoadWanted(chosen->FoundPath, wanted); status != 0) return status;
-  Say(port, "reverting to the as-found document of " + chosen->Stamp +
-                (chosen->State == EntryState::Interrupted ? " (an interrupted apply)" : ""));
-  ApplyOptions options;
-  options.Command = "revert";
-  options.Reason = reason;
-  options.Reverts = chosen->Stamp;
-  return ApplyFound(s, ReadFound(s), wanted, options).Status;
+  Say(port, "reverting to the as-found document of " + r.Stamp +
+                (r.Interrupted ? " (an interrupted apply)" : ""));
+  return SayApplied(port, r.Apply, false).Status;
 }
 
 int RunSet(const std::string& port, const std::vector<std::string>& texts,

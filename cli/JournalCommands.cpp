@@ -1,10 +1,9 @@
 // `zavix journal`: each entry with its command, port, reason, who and where, what it changed;
 // and `--verify`, the hash chain checked.
 #include "cli/Commands.h"
-#include "cli/Document.h"
 #include "cli/ExitStatus.h"
-#include "cli/Journal.h"
 #include "cli/Output.h"
+#include "configuration/History.h"
 
 namespace {
 
@@ -27,18 +26,13 @@ std::string StateText(const JournalEntry& e) {
 std::vector<std::string> Changes(const JournalEntry& e) {
   std::vector<std::string> lines;
   if (e.LeftPath.empty()) return lines;
-  const DocumentResult found = LoadDocument(e.FoundPath);
-  const DocumentResult left = LoadDocument(e.LeftPath);
-  if (!found.Document || !left.Document) {
-    lines.push_back("(cannot be read: " + (found.Document ? left.Error : found.Error) + ")");
+  std::vector<SettingChange> changes;
+  std::string error;
+  if (!EntryChanges(e, changes, error)) {
+    lines.push_back("(cannot be read: " + error + ")");
     return lines;
   }
-  const ConverterSettings a = SettingsOf(*found.Document), b = SettingsOf(*left.Document);
-  for (CommandCode code : SettingWriteOrder)
-    if (!SameSetting(a, b, code))
-      lines.push_back(std::string(DocumentPath(code)) + ": " +
-                      SettingText(a, code, FormatOf(*found.Document)) + " -> " +
-                      SettingText(b, code, FormatOf(*left.Document)));
+  for (const SettingChange& c : changes) lines.push_back(c.Key + ": " + c.Before + " -> " + c.After);
   if (lines.empty()) lines.push_back("(no setting changed)");
   return lines;
 }

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "cli/ApplyPath.h"
+#include "cli/ApplyReport.h"
 #include "cli/ExitStatus.h"
 #include "cli/Output.h"
 #include "conversions/Linearization.h"

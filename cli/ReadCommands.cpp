@@ -7,11 +7,12 @@
 #include <mutex>
 
 #include "cli/Commands.h"
-#include "cli/Document.h"
 #include "cli/ExitStatus.h"
-#include "cli/Files.h"
 #include "cli/Output.h"
 #include "cli/Session.h"
+#include "configuration/ApplyPath.h"
+#include "configuration/Document.h"
+#include "configuration/Files.h"
 #include "conversions/DisplayFormat.h"
 #include "conversions/NumberText.h"
 #include "link/PortNameList.h"
@@ -23,8 +24,7 @@ int ReadPort(const std::string& port, ConverterDocument& document) {
   Session session;
   session.Port = port;
   if (int status = OpenSession(session); status != 0) return status;
-  document = ReadDocument(session.Link, port, session.Family);
-  document.Time = IsoTime(std::chrono::system_clock::now());
+  document = ReadWhole(session.Link, port, session.Family);
   if (!document.Reading.Failed.empty()) {
     std::string fields;
     for (CommandCode code : document.Reading.Failed)

@@ -82,6 +82,8 @@ std::vector<std::string> SplitPorts(const std::string& list) {
 
 int ForEachPort(const std::vector<std::string>& ports,
                 const std::function<int(const std::string&)>& work) {
+  // The connects of all the ports share one look at /proc.
+  HolderScanScope scan(HolderScanScope::Reach::EveryThread);
   if (ports.size() == 1) return work(ports[0]);
   std::vector<int> statuses(ports.size(), 0);
   std::vector<std::thread> workers;

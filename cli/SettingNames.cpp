@@ -1,8 +1,8 @@
 // Settings by name through the shared entry rules.
 #include "cli/SettingNames.h"
 
-#include "cli/Entries.h"
 #include "cli/Output.h"
+#include "configuration/Entries.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "cli/Files.h"
 #include "cli/Output.h"
+#include "configuration/Files.h"
 
 namespace {
 

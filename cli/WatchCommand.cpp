@@ -20,10 +20,10 @@
 
 #include "cli/Commands.h"
 #include "cli/Csv.h"
-#include "cli/Files.h"
 #include "cli/ExitStatus.h"
 #include "cli/Output.h"
 #include "cli/Session.h"
+#include "configuration/Files.h"
 #include "conversions/DisplayFormat.h"
 #include "conversions/NumberText.h"
 #include "link/ConverterReading.h"

@@ -44,11 +44,13 @@ std::string StatusesOf(std::initializer_list<int> statuses, bool severalPorts,
   return text;
 }
 
-// The names users type for a port mapped to the port list's own; a name no listed port answers
-// to stays as typed, and its open fails under it.
-std::string ListedOrTyped(const std::string& typed) {
-  const std::string listed = ListedPortName(typed);
-  return listed.empty() ? typed : listed;
+// The names users type for ports mapped to the port list's own, from one reading of the list; a
+// name no listed port answers to stays as typed, and its open fails under it.
+std::vector<std::string> ListedOrTyped(const std::vector<std::string>& typed) {
+  std::vector<std::string> names = ListedPortNames(typed);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i].empty()) names[i] = typed[i];
+  return names;
 }
 
 // The port named twice in a list, or empty: one converter is never driven by two workers.
@@ -177,8 +179,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? ExitOk : ExitUsage;
   }
-  std::vector<std::string> list = SplitPorts(port);
-  for (std::string& name : list) name = ListedOrTyped(name);
+  std::vector<std::string> list = ListedOrTyped(SplitPorts(port));
   if ((read->parsed() || apply->parsed() || watch->parsed()) && list.empty()) {
     std::fputs("zavix: no port given\n", stderr);
     return ExitUsage;
@@ -188,7 +189,10 @@ int main(int argc, char** argv) {
                  Printable(twice).c_str());
     return ExitUsage;
   }
-  if (!port.empty() && list.size() <= 1) port = ListedOrTyped(port);
+  // A name without a comma is the one name of the list, already mapped.
+  if (!port.empty() && list.size() <= 1)
+    port = list.size() == 1 && port.find(',') == std::string::npos ? list.front()
+                                                                   : ListedOrTyped({port}).front();
   if (output && *output == "-") output.reset();
   if (watch->parsed() && countOption->count() > 0 && count <= 0) {
     std::fputs("zavix: --count takes a number of readings above 0 (leave it out to watch until "

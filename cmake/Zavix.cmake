@@ -67,6 +67,11 @@ function(zavix_test name)
   endforeach()
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(ZAVIX_SANITIZE)
+    # The test programs' own code unoptimised: the sanitizers check it as fully, the code under
+    # test keeps its -O1, and the test files compile in a third of the time.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   if(T_TIMING)
     target_link_libraries(${name} PRIVATE ${T_LIBS} zavix_timing_main GTest::gtest pthread)
     list(APPEND T_PROPERTIES PROCESSORS 2 RUN_SERIAL TRUE)

@@ -130,11 +130,32 @@ void Window::OnActivate(WindowMessage& msg) {
 }
 
 void Window::CreateHandle(HWND parentHandle) {
-  Handle =
-      CreateWindowExA(Attributes.ExStyle, GetClassName(), Attributes.Title, Attributes.Style,
-                      Attributes.X, Attributes.Y, Attributes.Width, Attributes.Height, parentHandle,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(Attributes.Id)),
-                      GetModuleHandleA(nullptr), Attributes.Param);
+  const bool child = (Attributes.Style & WS_CHILD) != 0;
+  HMENU menuOrId = child || Attributes.Menu == nullptr
+                       ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(Attributes.Id))
+                       : Attributes.Menu;
+  Handle = CreateWindowExA(Attributes.ExStyle, GetClassName(), Attributes.Title, Attributes.Style,
+                           Attributes.X, Attributes.Y, Attributes.Width, Attributes.Height,
+                           parentHandle, menuOrId, GetModuleHandleA(nullptr), Attributes.Param);
+}
+
+bool Window::SetMenuBar(HMENU menu) {
+  if (Attributes.Style & WS_CHILD) return false;
+  if (Handle == nullptr) {
+    const int change = (menu != nullptr) - (Attributes.Menu != nullptr);
+    Attributes.Menu = menu;
+    Attributes.Height += change * GetSystemMetrics(SM_CYMENU);
+    return true;
+  }
+  const int change = (menu != nullptr) - (GetMenu(Handle) != nullptr);
+  RECT outer;
+  GetWindowRect(Handle, &outer);
+  if (!SetMenu(Handle, menu)) return false;
+  Attributes.Menu = menu;
+  const int height = outer.bottom - outer.top + change * GetSystemMetrics(SM_CYMENU);
+  SetWindowPos(Handle, nullptr, 0, 0, outer.right - outer.left, height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
 }
 
 void Window::Paint(PAINTSTRUCT&) {}

@@ -16,7 +16,8 @@ struct CreationAttributes {
   int Width = 0;  // outer size
   int Height = 0;
   void* Param = nullptr;
-  int Id = 0;  // control id of a child window (menu handle of a top-level window)
+  int Id = 0;  // control id of a child window
+  HMENU Menu = nullptr;  // the menu bar of a top-level window
 };
 
 // Window procedure of every class registered through FillWindowClass: binds the window being
@@ -53,6 +54,10 @@ class Window : public WindowObject {
   virtual void OnSysCommand(WindowMessage& msg);
 
   // ---- operations that are not virtual ----
+  // Gives a top-level window its menu bar (null takes it away), before or after it is created.
+  // The client area keeps its size: the window grows by the bar's height, so the controls keep
+  // their places and sizes.
+  bool SetMenuBar(HMENU menu);
   void SaveFocus();
   void RestoreFocus();
   void UpdateBounds();

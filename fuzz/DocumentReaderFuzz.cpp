@@ -1,10 +1,10 @@
-// The command line's configuration document reader on arbitrary text, of any length and depth.
+// The configuration document reader on arbitrary text, of any length and depth.
 // A document it takes is one it would write itself: written out again and read back, it gives
 // the same text, and the settings it holds are the same; every setting it holds is one the entry
 // rules take; a document it refuses says why in one line, with no control byte in it.
 #include <string>
 
-#include "cli/Document.h"
+#include "configuration/Document.h"
 #include "conversions/EntryLimits.h"
 #include "fuzz/FuzzCheck.h"
 #include "link/SettingWrites.h"

@@ -121,14 +121,25 @@ void PortNameList::ReadPortNames() {
   RegCloseKey(key);
 }
 
-std::string ListedPortName(const std::string& typed) {
+std::vector<std::string> ListedPortNames(const std::vector<std::string>& typed) {
   const PortNameList list;
   auto listed = [&](const std::string& name) {
     for (int i = 0; i < list.GetCount(); ++i)
       if (name == list.At(i)) return true;
     return false;
   };
-  if (listed(typed)) return typed;
-  const std::string mapped = platform::ListedPortNameOf(typed);
-  return !mapped.empty() && listed(mapped) ? mapped : std::string();
+  std::vector<std::string> names;
+  for (const std::string& name : typed) {
+    if (listed(name)) {
+      names.push_back(name);
+      continue;
+    }
+    const std::string mapped = platform::ListedPortNameOf(name);
+    names.push_back(!mapped.empty() && listed(mapped) ? mapped : std::string());
+  }
+  return names;
+}
+
+std::string ListedPortName(const std::string& typed) {
+  return ListedPortNames({typed}).front();
 }

@@ -46,3 +46,6 @@ class PortNameList {
 // "/dev/ttyS0", the terminal "/dev/pts/7" a virtual port's link points at). Empty when no listed
 // port is meant.
 std::string ListedPortName(const std::string& typed);
+
+// ListedPortName of each name, from one reading of the port list.
+std::vector<std::string> ListedPortNames(const std::vector<std::string>& typed);

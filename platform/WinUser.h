@@ -549,3 +549,77 @@ constexpr int VK_OEM_PERIOD = 0xBE;
 // A key that only carries the character it types (text injected without a key of its own).
 constexpr int VK_PACKET = 0xE7;
 constexpr UINT WM_NCPAINT = 0x0085;
+
+// ---- menus and keyboard accelerators --------------------------------------------------------
+
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+constexpr UINT WM_INITMENU = 0x0116;
+constexpr UINT WM_INITMENUPOPUP = 0x0117;
+constexpr int HTMENU = 5;
+
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_SEPARATOR = 0x0800;
+
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+// Destroys the menu and the drop-downs it holds; a menu given to a window goes with the window.
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+// `newItem` is the command id, or with MF_POPUP the drop-down's HMENU. In the text "&" marks the
+// mnemonic letter ("&&" shows one "&") and "\t" parts it from the accelerator's text, which is
+// drawn at the right.
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR newItem, LPCSTR text);
+// Both answer the item's former state (MF_GRAYED/MF_DISABLED, MF_CHECKED), or -1 (as UINT for
+// CheckMenuItem: 0xFFFFFFFF) when the menu has no such item. MF_BYCOMMAND looks into the
+// drop-downs as well.
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+// The item's flags (MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR), or 0xFFFFFFFF.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+int GetMenuItemCount(HMENU menu);
+// The command id at a position; 0xFFFFFFFF for a drop-down or a position past the end.
+UINT GetMenuItemID(HMENU menu, int position);
+HMENU GetSubMenu(HMENU menu, int position);
+int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int maxCount, UINT flags);
+// The menu bar of a top-level window (null removes it). The window keeps its outer size, so its
+// client area becomes shorter by the bar's height, as with the interface this stands in for.
+BOOL SetMenu(HWND window, HMENU menu);
+HMENU GetMenu(HWND window);
+BOOL DrawMenuBar(HWND window);
+
+constexpr int SM_CYCAPTION = 4;
+constexpr int SM_CXDLGFRAME = 7;
+constexpr int SM_CYDLGFRAME = 8;
+constexpr int SM_CYMENU = 15;
+int GetSystemMetrics(int index);
+
+// The outer rectangle a window of this style needs for the client rectangle `rect` (changed in
+// place); `menu` adds a menu bar of one row.
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
+
+constexpr BYTE FVIRTKEY = 0x01;
+constexpr BYTE FNOINVERT = 0x02;
+constexpr BYTE FSHIFT = 0x04;
+constexpr BYTE FCONTROL = 0x08;
+constexpr BYTE FALT = 0x10;
+
+struct ACCEL {
+  BYTE fVirt = 0;  // FVIRTKEY: `key` is a virtual key; else the character it types
+  WORD key = 0;
+  WORD cmd = 0;
+};
+using LPACCEL = ACCEL*;
+
+HACCEL CreateAcceleratorTableA(LPACCEL entries, int count);
+BOOL DestroyAcceleratorTable(HACCEL table);

@@ -3,6 +3,7 @@
 #include "platform/kernel/PortFacts.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 
 #include "platform/WinBase.h"
 #include "platform/kernel/DevicePath.h"
@@ -181,26 +183,34 @@ struct OpenDevice {
 };
 using OpenDevices = std::vector<OpenDevice>;
 
-// One pass over /proc: every open character device of every readable process.
+// One pass over /proc: every open character device of every readable process. Each process's
+// descriptors are looked at relative to its fd folder, so no path is walked from /proc again for
+// each of them.
 OpenDevices ScanProcesses() {
   OpenDevices found;
   const int self = static_cast<int>(getpid());
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return found;
+  const int procFd = dirfd(proc);
   while (dirent* process = readdir(proc)) {
     char* end = nullptr;
     long pid = std::strtol(process->d_name, &end, 10);
     if (*end != 0 || pid <= 0 || pid == self) continue;
-    std::string base = "/proc/" + std::string(process->d_name);
-    DIR* fds = opendir((base + "/fd").c_str());
-    if (fds == nullptr) continue;  // another user's process: not readable
+    const std::string fdFolder = std::string(process->d_name) + "/fd";
+    const int folder = openat(procFd, fdFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) continue;  // another user's process: not readable
+    DIR* fds = fdopendir(folder);
+    if (fds == nullptr) {
+      close(folder);
+      continue;
+    }
     while (dirent* fd = readdir(fds)) {
       if (fd->d_name[0] == '.') continue;
       struct stat st {};
-      if (stat((base + "/fd/" + fd->d_name).c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) continue;
+      if (fstatat(folder, fd->d_name, &st, 0) != 0 || !S_ISCHR(st.st_mode)) continue;
       OpenDevice open{static_cast<int>(pid), st.st_rdev, {}};
       if (::major(st.st_rdev) == PtmxMajor && ::minor(st.st_rdev) == PtmxMinor)
-        open.MasterInfo = base + "/fdinfo/" + fd->d_name;
+        open.MasterInfo = "/proc/" + std::string(process->d_name) + "/fdinfo/" + fd->d_name;
       found.push_back(std::move(open));
     }
     closedir(fds);
@@ -214,17 +224,47 @@ struct ScopeScan {
   int Depth = 0;
   bool Taken = false;
   OpenDevices Devices;
+  // Which pass of the threads' scope this thread has drawn (0: none yet).
+  unsigned long DrawnShare = 0;
 };
 thread_local ScopeScan scopeScan;
+
+// The pass of a scope that reaches every thread: each thread draws it for its first look (the
+// connects of a command that opens several ports at once); a thread's later looks (a reconnect)
+// take passes of their own.
+struct SharedScan {
+  std::mutex Lock;
+  int Depth = 0;
+  unsigned long Generation = 0;  // counts the scopes, so a thread draws each one's pass once
+  bool Taken = false;
+  OpenDevices Devices;
+};
+SharedScan& Shared() {
+  static SharedScan shared;
+  return shared;
+}
+
+// A pass for this thread: the shared one if this thread has not drawn it yet, else a new one.
+OpenDevices NewPass() {
+  SharedScan& shared = Shared();
+  std::lock_guard<std::mutex> guard(shared.Lock);
+  if (shared.Depth == 0 || scopeScan.DrawnShare == shared.Generation) return ScanProcesses();
+  if (!shared.Taken) {
+    shared.Devices = ScanProcesses();
+    shared.Taken = true;
+  }
+  scopeScan.DrawnShare = shared.Generation;
+  return shared.Devices;  // a copy: the masters' indexes are read lazily, per thread
+}
 
 // The open devices to look through: the scope's pass when one is open, else a pass of its own.
 const OpenDevices& CurrentOpenDevices(OpenDevices& own) {
   if (scopeScan.Depth == 0) {
-    own = ScanProcesses();
+    own = NewPass();
     return own;
   }
   if (!scopeScan.Taken) {
-    scopeScan.Devices = ScanProcesses();
+    scopeScan.Devices = NewPass();
     scopeScan.Taken = true;
   }
   return scopeScan.Devices;
@@ -298,11 +338,26 @@ PortFacts DescribePort(std::string_view name, bool lookForHolders) {
   return facts;
 }
 
-HolderScanScope::HolderScanScope() {
+HolderScanScope::HolderScanScope(Reach reach) : EveryThread(reach == Reach::EveryThread) {
+  if (EveryThread) {
+    SharedScan& shared = Shared();
+    std::lock_guard<std::mutex> guard(shared.Lock);
+    if (shared.Depth++ == 0) ++shared.Generation;
+    return;
+  }
   ++scopeScan.Depth;
 }
 
 HolderScanScope::~HolderScanScope() {
+  if (EveryThread) {
+    SharedScan& shared = Shared();
+    std::lock_guard<std::mutex> guard(shared.Lock);
+    if (--shared.Depth == 0) {
+      shared.Taken = false;
+      shared.Devices = {};
+    }
+    return;
+  }
   if (--scopeScan.Depth == 0) {
     scopeScan.Taken = false;
     scopeScan.Devices = {};

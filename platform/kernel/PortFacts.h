@@ -68,12 +68,19 @@ std::vector<PortProcess> FindPortHolders(const std::string& devicePath);
 // While one lives, the holder lookups of this thread (DescribePort, FindPortHolders, and so
 // CreateFileA) share one pass over /proc, taken at the first of them: a connect that describes
 // the port and then opens it, or a listing of every port, looks at every process once.
+// Reach::EveryThread shares one pass among threads instead: each thread takes it for its first
+// look (or its first scope of its own), so the connects of a command that opens several ports at
+// once look at every process once in all; a thread's later looks, a reconnect, take new passes.
 class HolderScanScope {
  public:
-  HolderScanScope();
+  enum class Reach { ThisThread, EveryThread };
+  explicit HolderScanScope(Reach reach = Reach::ThisThread);
   ~HolderScanScope();
   HolderScanScope(const HolderScanScope&) = delete;
   HolderScanScope& operator=(const HolderScanScope&) = delete;
+
+ private:
+  bool EveryThread;
 };
 
 // The Windows error a failed open(2) of a serial device stands for: ERROR_FILE_NOT_FOUND,

@@ -24,7 +24,7 @@ class DisplayBackend {
   virtual void TopLevelMovedOrResized(HWND topLevel);
   virtual void TitleChanged(HWND topLevel);
   virtual void IconChanged(HWND topLevel);
-  // The pixels of `dirty` (client coordinates of the top-level) changed on its surface. A backend
+  // The pixels of `dirty` (units of the top-level's surface) changed on it. A backend
   // may gather these and show them all at once in PresentPending.
   virtual void Present(HWND topLevel, const RECT& dirty);
   // Shows every change gathered since the last call, in one go: the message loop calls it when
@@ -55,8 +55,12 @@ namespace platform {
 void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend);
 DisplayBackend* CurrentDisplayBackend();
 
-// The client-sized surface of a top-level window (null for a child or an unknown handle), its
-// scale times the client size in device pixels.
+// The surface of a top-level window (null for a child or an unknown handle): its menu bar, when
+// it has one, and its client area, scale times their size in device pixels.
+// Its rectangle on the screen, in units (where the display server shows the window).
+RECT SurfaceRectOnScreen(HWND topLevel);
+// Marks part of the surface (units) to be painted again: the bar, the client area or both.
+void InvalidateSurfaceArea(HWND topLevel, const RECT& surfaceRect);
 Surface* WindowSurface(HWND topLevel);
 // Delivers every pending WM_PAINT now, so that surfaces are current.
 void PaintAll();
@@ -71,12 +75,14 @@ std::vector<HWND> TopLevelWindows();
 bool SaveScreenshot(HWND topLevel, const char* pngPath);
 
 // ---- input, as the backends deliver it ---------------------------------------------------
-// Mouse positions are in the client coordinates of the top-level window `top`.
+// Mouse positions are in the client coordinates of the top-level window `top` (above the
+// client area, at negative y, lies a menu bar).
 // button: 0 = left, 1 = right.
 void InjectMouseMove(HWND top, int x, int y);
 void InjectMouseButton(HWND top, int x, int y, int button, bool down);
 // The same at a device pixel of the top-level's surface, as a display server reports the
-// pointer on a scaled screen: the pixel is mapped to its unit (UnitFromPixel).
+// pointer on a scaled screen: the pixel is mapped to its unit (UnitFromPixel). The surface
+// starts with the menu bar, when the window has one.
 void InjectMouseMoveAtPixel(HWND top, int pixelX, int pixelY);
 void InjectMouseButtonAtPixel(HWND top, int pixelX, int pixelY, int button, bool down);
 // To the focus window (or the active window when nothing has the focus). GetKeyState answers
@@ -90,7 +96,8 @@ void InjectText(std::string_view windows1250);
 void InjectActivate(HWND top, bool active);
 // The close box of the window manager: WM_SYSCOMMAND SC_CLOSE, which becomes WM_CLOSE.
 void InjectClose(HWND top);
-// The display server moved the top-level: its client area now starts at this screen point.
+// The display server moved the top-level: its surface (the menu bar, when it has one, then the
+// client area) now starts at this screen point.
 void InjectMoved(HWND top, int screenX, int screenY);
 
 // The image of the top-level's class icon (icon resource 1 for the main window); null if none.

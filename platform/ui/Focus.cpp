@@ -43,6 +43,7 @@ void ActivateTopLevel(HWND window, WORD how) {
   WindowRecord* record = FindWindowRecord(window);
   if (!record || record->Destroying || (record->Style & WS_DISABLED)) return;
   HWND old = activeWindow;
+  if (old) ForgetMenuWindow(old);
   if (old && IsWindow(old)) {
     SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0),
                  reinterpret_cast<LPARAM>(window));
@@ -64,6 +65,7 @@ void ActivateTopLevel(HWND window, WORD how) {
 
 void DeactivateTopLevel(HWND window) {
   if (!window || activeWindow != window) return;
+  ForgetMenuWindow(window);
   if (HWND next = NextToActivate(window)) {
     ActivateTopLevel(next, WA_ACTIVE);
     if (activeWindow != window) return;
@@ -77,6 +79,7 @@ void DeactivateTopLevel(HWND window) {
 
 void LoseActivation(HWND window) {
   if (!window || activeWindow != window) return;
+  ForgetMenuWindow(window);
   SendMessageA(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(window) ? 1 : 0), 0);
   if (activeWindow != window) return;
   activeWindow = nullptr;
@@ -84,6 +87,7 @@ void LoseActivation(HWND window) {
 }
 
 void ForgetWindowInFocus(HWND window) {
+  ForgetMenuWindow(window);
   if (focusWindow == window) SetFocus(nullptr);
   if (captureWindow == window) ReleaseCapture();
   if (activeWindow == window) DeactivateTopLevel(window);

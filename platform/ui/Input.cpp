@@ -117,10 +117,28 @@ UINT ButtonMessage(HWND target, int button, bool down, POINT screen) {
   return doubleClick ? WM_LBUTTONDBLCLK : downMessage;
 }
 
-// The scale the top-level's surface was drawn at: its pixels are what the pointer points at.
-int SurfaceScaleOf(HWND top) {
+// Whether the screen point lies on the top-level's menu bar.
+bool OnMenuBar(HWND top, POINT screen) {
   WindowRecord* record = FindWindowRecord(top);
-  return record && record->TopSurface ? std::max(record->TopSurface->Scale, 1) : 1;
+  if (!record || MenuBarHeightOf(*record) == 0) return false;
+  POINT origin = ClientOriginOnScreen(top);
+  RECT client = ClientRectOf(*record);
+  RECT bar{origin.x, origin.y - MenuBarHeightOf(*record), origin.x + client.right, origin.y};
+  return Contains(bar, screen);
+}
+
+LPARAM ScreenPoint(POINT screen) {
+  return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(screen.x)),
+                    static_cast<WORD>(static_cast<SHORT>(screen.y)));
+}
+
+// A device pixel of the surface in the client coordinates of the top-level: the surface
+// starts with the menu bar.
+POINT ClientPointOfPixel(HWND top, int pixelX, int pixelY) {
+  WindowRecord* record = FindWindowRecord(top);
+  const int scale = record && record->TopSurface ? std::max(record->TopSurface->Scale, 1) : 1;
+  const int bar = record ? MenuBarHeightOf(*record) : 0;
+  return POINT{UnitFromPixel(pixelX, scale), UnitFromPixel(pixelY, scale) - bar};
 }
 
 }  // namespace
@@ -132,6 +150,10 @@ void InjectMouseMove(HWND top, int x, int y) {
   if (!target) {
     HWND hitTop = TopLevelAt(screen, top);
     if (!IsEnabledChain(hitTop)) return;
+    if (OnMenuBar(hitTop, screen)) {
+      PostMessageA(hitTop, WM_NCMOUSEMOVE, HTMENU, ScreenPoint(screen));
+      return;
+    }
     bool eaten = false;
     target = DeepestChildAt(hitTop, screen, &eaten);
     if (!target) return;
@@ -168,6 +190,11 @@ void InjectMouseButton(HWND top, int x, int y, int button, bool down) {
     OffsetRect(&client, origin.x, origin.y);
     if (!Contains(client, screen)) {
       if (down) ActivateTopLevel(hitTop, WA_CLICKACTIVE);
+      // A press on the menu bar opens the menu (the queue hands it to the menu).
+      if (down && button == 0 && OnMenuBar(hitTop, screen)) {
+        PostInput(hitTop, WM_NCLBUTTONDOWN, HTMENU, ScreenPoint(screen), {}, buttonKey, down);
+        settle.Posted = true;
+      }
       return;
     }
     // 3. The deepest child under the pointer; a disabled one eats the event.
@@ -192,13 +219,13 @@ void InjectMouseButton(HWND top, int x, int y, int button, bool down) {
 }
 
 void InjectMouseMoveAtPixel(HWND top, int pixelX, int pixelY) {
-  const int scale = SurfaceScaleOf(top);
-  InjectMouseMove(top, UnitFromPixel(pixelX, scale), UnitFromPixel(pixelY, scale));
+  POINT point = ClientPointOfPixel(top, pixelX, pixelY);
+  InjectMouseMove(top, point.x, point.y);
 }
 
 void InjectMouseButtonAtPixel(HWND top, int pixelX, int pixelY, int button, bool down) {
-  const int scale = SurfaceScaleOf(top);
-  InjectMouseButton(top, UnitFromPixel(pixelX, scale), UnitFromPixel(pixelY, scale), button, down);
+  POINT point = ClientPointOfPixel(top, pixelX, pixelY);
+  InjectMouseButton(top, point.x, point.y, button, down);
 }
 
 void InjectKey(int virtualKey, bool down, std::string_view text) {
@@ -209,7 +236,9 @@ void InjectKey(int virtualKey, bool down, std::string_view text) {
     return;
   }
   bool alt = IsArrivedKeyDown(VK_MENU);
-  bool system = (alt && !IsArrivedKeyDown(VK_CONTROL)) || virtualKey == VK_F10;
+  // The release of Alt itself is a system key too: a lone press of it opens the menu bar.
+  bool system = ((alt || virtualKey == VK_MENU) && !IsArrivedKeyDown(VK_CONTROL)) ||
+                virtualKey == VK_F10;
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   LPARAM lParam = 1;
   if (alt) lParam |= 1 << 29;
@@ -250,14 +279,16 @@ void InjectClose(HWND top) {
 void InjectMoved(HWND top, int screenX, int screenY) {
   WindowRecord* record = FindWindowRecord(top);
   if (!record || record->IsChild()) return;
+  // The display server shows the surface: the menu bar, then the client area.
   Edges e = NonClientEdges(record->Style, record->ExStyle);
   int x = screenX - e.Left;
   int y = screenY - e.Top;
   if (x == record->Rect.left && y == record->Rect.top) return;
   OffsetRect(&record->Rect, x - record->Rect.left, y - record->Rect.top);
+  const int clientY = screenY + MenuBarHeightOf(*record);
   SendMessageA(top, WM_MOVE, 0,
                MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(screenX)),
-                          static_cast<WORD>(static_cast<SHORT>(screenY))));
+                          static_cast<WORD>(static_cast<SHORT>(clientY))));
 }
 
 }  // namespace platform

@@ -197,7 +197,16 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
     if (remove) {
       if (IsKeyMessage(it->Message.message)) lastKey = *it;
       if (it->Key >= 0) SetKeyDown(it->Key, it->Down);
+      std::string text = it->Text;
+      if (text.empty() && IsKeyMessage(it->Message.message)) {
+        text = TextOfKey(static_cast<int>(it->Message.wParam));
+      }
       queue.erase(it);
+      // The open menu (or the key that opens it) takes it before the program sees it.
+      if (MenuTakesMessage(*message, text)) {
+        it = queue.begin();
+        continue;
+      }
     }
     return TRUE;
   }
@@ -275,10 +284,6 @@ BOOL WaitMessage() {
     int ready = poll(fd >= 0 ? &connection : nullptr, fd >= 0 ? 1 : 0, timeout);
     if (ready < 0 && errno != EINTR) return FALSE;
   }
-}
-
-int TranslateAcceleratorA(HWND, HACCEL, LPMSG) {
-  return 0;
 }
 
 BOOL TranslateMDISysAccel(HWND, LPMSG) {

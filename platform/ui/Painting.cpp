@@ -22,6 +22,11 @@ bool HasEdges(const WindowRecord& record) {
   return e.Left || e.Top || e.Right || e.Bottom;
 }
 
+// What the window manager draws around the client area: a child's edges, a top-level's menu bar.
+bool HasNonClient(const WindowRecord& record) {
+  return HasEdges(record) || MenuBarHeightOf(record) > 0;
+}
+
 // The client rectangle of `child` as its parent sees it.
 RECT ChildClientInParent(const WindowRecord& child) {
   Edges e = NonClientEdges(child.Style, child.ExStyle);
@@ -66,7 +71,9 @@ void IncludeWaitingArea(HWND window, RECT& area) {
     OffsetRect(&update, origin.x, origin.y);
     Include(area, Intersect(update, VisibleClientOnSurface(window)));
   }
-  if (record->NonClientDirty && HasEdges(*record)) Include(area, VisibleWindowOnSurface(window));
+  if (record->NonClientDirty && HasNonClient(*record)) {
+    Include(area, VisibleWindowOnSurface(window));
+  }
   std::vector<HWND> children = record->Children;
   for (HWND child : children) IncludeWaitingArea(child, area);
 }
@@ -93,7 +100,7 @@ PaintTarget TargetFor(WindowRecord& top, const RECT& clip) {
   RECT wanted = buffer.Area;
   if (IsRectEmpty(&wanted)) IncludeWaitingArea(top.Handle, wanted);
   Include(wanted, clip);
-  wanted = Intersect(wanted, ClientRectOf(top));
+  wanted = Intersect(wanted, SurfaceRectOf(top));
   if (wanted.left != buffer.Area.left || wanted.top != buffer.Area.top ||
       wanted.right != buffer.Area.right || wanted.bottom != buffer.Area.bottom) {
     // Grown: what this turn painted so far moves into the larger buffer.
@@ -214,10 +221,27 @@ Surface& ScreenSurface() {
   return screen;
 }
 
+// The bar of a top-level with a menu, on its surface above the client area.
+void PaintBarOf(WindowRecord& top) {
+  if (!top.TopSurface || !(top.Style & WS_VISIBLE)) return;
+  RECT bar = SurfaceRectOf(top);
+  bar.bottom = MenuBarHeightOf(top);
+  if (IsRectEmpty(&bar)) return;
+  HWND handle = top.Handle;
+  HDC dc = ContextOn(&top, POINT{}, bar);
+  PaintMenuBar(handle, dc);
+  DeleteSurfaceDC(dc);
+  if (FindWindowRecord(handle)) PresentTopLevel(handle, bar);
+}
+
 void PaintNonClient(HWND window) {
   WindowRecord* record = FindWindowRecord(window);
   if (!record) return;
   record->NonClientDirty = false;
+  if (!record->IsChild() && MenuBarHeightOf(*record) > 0) {
+    PaintBarOf(*record);
+    return;
+  }
   if (!HasEdges(*record)) return;
   HWND top = TopLevelOf(window);
   WindowRecord* topRecord = FindWindowRecord(top);
@@ -273,9 +297,28 @@ void InvalidateWindowArea(HWND window, const RECT* clientRect, bool erase) {
 void InvalidateWhole(HWND window) {
   WindowRecord* record = FindWindowRecord(window);
   if (!record) return;
-  if (HasEdges(*record)) record->NonClientDirty = true;
+  if (HasNonClient(*record)) record->NonClientDirty = true;
   InvalidateTree(window, ClientRectOf(*record), true);
   if (record->IsChild()) InvalidateAbove(window, record->Rect);
+}
+
+void InvalidateSurfaceArea(HWND topLevel, const RECT& surfaceRect) {
+  WindowRecord* record = FindWindowRecord(topLevel);
+  if (!record || record->IsChild()) return;
+  const int bar = MenuBarHeightOf(*record);
+  if (surfaceRect.top < bar) record->NonClientDirty = true;
+  RECT client = surfaceRect;
+  OffsetRect(&client, 0, -bar);
+  InvalidateWindowArea(topLevel, &client, true);
+}
+
+RECT SurfaceRectOnScreen(HWND topLevel) {
+  WindowRecord* record = FindWindowRecord(topLevel);
+  if (!record || record->IsChild()) return RECT{};
+  RECT surface = SurfaceRectOf(*record);
+  POINT origin = ClientOriginOnScreen(topLevel);
+  OffsetRect(&surface, origin.x, origin.y - MenuBarHeightOf(*record));
+  return surface;
 }
 
 void InvalidateParentArea(HWND parent, const RECT& rectInParentClient) {
@@ -305,7 +348,7 @@ void ValidateAfterPaint(HWND window) {
 
 void ResizeTopSurface(WindowRecord& record) {
   if (!record.TopSurface) return;
-  RECT client = ClientRectOf(record);
+  RECT client = SurfaceRectOf(record);
   const int scale = DisplayScale();
   Surface& surface = *record.TopSurface;
   // Where the display server keeps the picture the surface only tells the size; its pixels are
@@ -326,7 +369,8 @@ void ResizeTopSurface(WindowRecord& record) {
     surface.Height = std::max(client.bottom * scale, 0);
     std::vector<std::uint32_t>().swap(surface.Pixels);
   }
-  InvalidateTree(record.Handle, client, true);
+  InvalidateTree(record.Handle, ClientRectOf(record), true);
+  if (MenuBarHeightOf(record) > 0) record.NonClientDirty = true;
 }
 
 const Surface* PaintedPixels(HWND topLevel, POINT* origin) {

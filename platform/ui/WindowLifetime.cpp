@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/ui/DisplayBackend.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/WindowManager.h"
 
 namespace platform {
@@ -78,6 +79,7 @@ void EraseSubtree(HWND window) {
   for (HWND child : children) EraseSubtree(child);
   KillWindowTimers(window);
   DropWindowMessages(window);
+  DestroyWindowMenu(*record);
   bool topLevel = !record->IsChild();
   Unlink(window);
   EraseWindowRecord(window);
@@ -124,6 +126,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   } else {
     // A popup's owner is always a top-level window.
     record->Owner = TopLevelOf(parent);
+    // A top-level's menu handle is its menu bar.
+    if (MenuRecord* bar = FindMenu(menuOrId); bar && !bar->Window) {
+      record->Menu = menuOrId;
+      bar->Window = window;
+    }
     record->TopSurface = std::make_unique<Surface>();
     ResizeTopSurface(*record);
     TopLevelStack().push_back(window);
@@ -162,7 +169,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
   record = FindWindowRecord(window);
   if (!record) return nullptr;
-  Edges e = NonClientEdges(record->Style, record->ExStyle);
+  Edges e = NonClientEdgesOf(*record);
   SendMessageA(window, WM_MOVE, 0,
                MAKELPARAM(static_cast<WORD>(record->Rect.left + e.Left),
                           static_cast<WORD>(record->Rect.top + e.Top)));

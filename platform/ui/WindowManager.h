@@ -55,6 +55,7 @@ struct WindowRecord {
   bool InPaint = false;                 // BeginPaint ran during the present WM_PAINT
   // Top-level windows only, client-sized; without pixels where the backend keeps no surfaces.
   std::unique_ptr<Surface> TopSurface;
+  HMENU Menu = nullptr;  // the menu bar of a top-level window
 
   bool IsChild() const { return (Style & WS_CHILD) != 0; }
 };
@@ -82,6 +83,14 @@ struct Edges {
 Edges NonClientEdges(DWORD style, DWORD exStyle);
 constexpr int FrameWidth = 3;
 constexpr int CaptionHeight = 19;
+constexpr int MenuBarHeight = 19;
+// The edges of this window, a top-level's menu bar included in the top edge.
+Edges NonClientEdgesOf(const WindowRecord& record);
+// The height of the top-level's menu bar; 0 for a child or a window without a menu.
+int MenuBarHeightOf(const WindowRecord& record);
+// A top-level's surface shows what the display server shows of it: the menu bar, when it has
+// one, and below it the client area. This is the surface in units, (0, 0) at the bar's left.
+RECT SurfaceRectOf(const WindowRecord& record);
 
 RECT ClientRectOf(const WindowRecord& record);  // (0, 0, width, height)
 // Where the window's client point (0, 0) lies on the screen / on its top-level's surface.
@@ -139,6 +148,16 @@ extern int IdleHookDepth;
 
 // Display (Display.cpp)
 class DisplayBackend* Backend();
+
+// Menus (Menus.cpp, MenuBar.cpp, MenuTracking.cpp)
+// Draws the bar of the top-level onto a context whose origin is the surface's (0, 0).
+void PaintMenuBar(HWND topLevel, HDC dc);
+// The queue offers every message it hands out: the menu takes the keys and clicks that open,
+// steer and close it (true: handled, the message is not handed out). `text` is what a key types.
+bool MenuTakesMessage(const MSG& message, const std::string& text);
+// The window goes or loses the activation: an open menu of it closes.
+void ForgetMenuWindow(HWND window);
+void DestroyWindowMenu(WindowRecord& record);
 
 // Dialogs (DialogManager.cpp)
 bool IsDialogWindow(HWND window);

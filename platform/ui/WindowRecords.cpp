@@ -147,8 +147,24 @@ Edges NonClientEdges(DWORD style, DWORD exStyle) {
   return edges;
 }
 
-RECT ClientRectOf(const WindowRecord& record) {
+int MenuBarHeightOf(const WindowRecord& record) {
+  return !record.IsChild() && record.Menu ? MenuBarHeight : 0;
+}
+
+Edges NonClientEdgesOf(const WindowRecord& record) {
   Edges e = NonClientEdges(record.Style, record.ExStyle);
+  e.Top += MenuBarHeightOf(record);
+  return e;
+}
+
+RECT SurfaceRectOf(const WindowRecord& record) {
+  RECT surface = ClientRectOf(record);
+  surface.bottom += MenuBarHeightOf(record);
+  return surface;
+}
+
+RECT ClientRectOf(const WindowRecord& record) {
+  Edges e = NonClientEdgesOf(record);
   RECT client;
   client.right = std::max(0, record.Rect.right - record.Rect.left - e.Left - e.Right);
   client.bottom = std::max(0, record.Rect.bottom - record.Rect.top - e.Top - e.Bottom);
@@ -159,7 +175,7 @@ POINT ClientOriginOnScreen(HWND window) {
   POINT origin;
   WindowRecord* record = FindWindowRecord(window);
   while (record) {
-    Edges e = NonClientEdges(record->Style, record->ExStyle);
+    Edges e = NonClientEdgesOf(*record);
     origin.x += record->Rect.left + e.Left;
     origin.y += record->Rect.top + e.Top;
     if (!record->IsChild()) break;
@@ -177,6 +193,8 @@ POINT ClientOriginOnSurface(HWND window) {
     origin.y += record->Rect.top + e.Top;
     record = FindWindowRecord(record->Parent);
   }
+  // The top-level's client area lies under its menu bar on the surface.
+  if (record) origin.y += MenuBarHeightOf(*record);
   return origin;
 }
 
@@ -217,7 +235,7 @@ RECT VisibleClientOnSurface(HWND window) {
 RECT VisibleWindowOnSurface(HWND window) {
   WindowRecord* record = FindWindowRecord(window);
   if (!record || !IsVisibleChain(window)) return RECT{};
-  if (!record->IsChild()) return VisibleClientOnSurface(window);
+  if (!record->IsChild()) return SurfaceRectOf(*record);
   POINT o = ClientOriginOnSurface(record->Parent);
   RECT outer{o.x + record->Rect.left, o.y + record->Rect.top, o.x + record->Rect.right,
              o.y + record->Rect.bottom};

@@ -32,7 +32,7 @@ void SendSize(HWND window) {
 void SendMove(HWND window) {
   WindowRecord* record = FindWindowRecord(window);
   if (!record) return;
-  Edges e = NonClientEdges(record->Style, record->ExStyle);
+  Edges e = NonClientEdgesOf(*record);
   SendMessageA(window, WM_MOVE, 0,
                MAKELPARAM(static_cast<WORD>(record->Rect.left + e.Left),
                           static_cast<WORD>(record->Rect.top + e.Top)));

@@ -196,12 +196,11 @@ void X11Backend::TopLevelCreated(HWND topLevel) {
   TopWindow top;
   top.Handle = topLevel;
   top.Popup = IsPopupList(topLevel);
-  RECT client;
-  GetClientRect(topLevel, &client);
-  top.Width = std::max<int>((client.right - client.left) * scale_, 1);
-  top.Height = std::max<int>((client.bottom - client.top) * scale_, 1);
-  POINT origin{0, 0};
-  ClientToScreen(topLevel, &origin);
+  // The X window shows the surface: the menu bar, when there is one, and the client area.
+  RECT shown = SurfaceRectOnScreen(topLevel);
+  top.Width = std::max<int>((shown.right - shown.left) * scale_, 1);
+  top.Height = std::max<int>((shown.bottom - shown.top) * scale_, 1);
+  POINT origin{shown.left, shown.top};
   HWND owner = GetWindow(topLevel, GW_OWNER);
   TopWindow* ownerTop = owner ? Find(owner) : nullptr;
   top.X = DevicePosition(origin.x, ownerTop ? ownerTop->X : 0, scale_);
@@ -308,12 +307,10 @@ void X11Backend::TopLevelMovedOrResized(HWND topLevel) {
   mayHoldEvents_ = true;
   TopWindow* top = Find(topLevel);
   if (!top) return;
-  RECT client;
-  GetClientRect(topLevel, &client);
-  POINT origin{0, 0};
-  ClientToScreen(topLevel, &origin);
-  int width = std::max<int>((client.right - client.left) * scale_, 1);
-  int height = std::max<int>((client.bottom - client.top) * scale_, 1);
+  RECT shown = SurfaceRectOnScreen(topLevel);
+  POINT origin{shown.left, shown.top};
+  int width = std::max<int>((shown.right - shown.left) * scale_, 1);
+  int height = std::max<int>((shown.bottom - shown.top) * scale_, 1);
   int x = DevicePosition(origin.x, top->X, scale_);
   int y = DevicePosition(origin.y, top->Y, scale_);
   if (width == top->Width && height == top->Height && x == top->X && y == top->Y) return;
@@ -499,7 +496,7 @@ void X11Backend::HandleEvent(XEvent& event) {
         const XExposeEvent& e = event.xexpose;
         RECT lost{e.x / scale_, e.y / scale_, (e.x + e.width + scale_ - 1) / scale_,
                   (e.y + e.height + scale_ - 1) / scale_};
-        InvalidateRect(top->Handle, &lost, TRUE);
+        InvalidateSurfaceArea(top->Handle, lost);
       }
       break;
     }

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <tuple>
 
-#include "cli/Document.h"
-#include "cli/Journal.h"
+#include "configuration/Document.h"
+#include "configuration/Journal.h"
 
 namespace {
 

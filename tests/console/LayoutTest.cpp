@@ -182,6 +182,45 @@ TEST_F(LayoutTest, EveryControlInCreationOrderWithIdTextPlaceAndStyle) {
   EXPECT_EQ(GetWindow(child, GW_HWNDNEXT), nullptr);
 }
 
+// A menu bar on the main window: the window grows by the bar, every control keeps its client
+// place and the status bar stays inside the client area.
+TEST_F(LayoutTest, AMenuBarGrowsTheWindowAndEveryControlKeepsItsPlace) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  std::vector<RECT> before;
+  for (HWND child = GetWindow(MainHandle(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    before.push_back(ClientRectOf(child, MainHandle()));
+  }
+  RECT clientBefore, outerBefore;
+  GetClientRect(MainHandle(), &clientBefore);
+  GetWindowRect(MainHandle(), &outerBefore);
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 40001, "&Konec");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&Soubor");
+  ASSERT_TRUE(Main().SetMenuBar(bar));
+  RECT client, outer;
+  GetClientRect(MainHandle(), &client);
+  GetWindowRect(MainHandle(), &outer);
+  EXPECT_EQ(client.right, clientBefore.right);
+  EXPECT_EQ(client.bottom, clientBefore.bottom);
+  EXPECT_EQ(outer.bottom - outer.top, outerBefore.bottom - outerBefore.top + 19);
+  std::size_t index = 0;
+  for (HWND child = GetWindow(MainHandle(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT), ++index) {
+    ASSERT_LT(index, before.size());
+    const RECT r = ClientRectOf(child, MainHandle());
+    SCOPED_TRACE("child #" + std::to_string(index + 1));
+    EXPECT_EQ(r.left, before[index].left);
+    EXPECT_EQ(r.top, before[index].top);
+    EXPECT_EQ(r.right, before[index].right);
+    EXPECT_EQ(r.bottom, before[index].bottom);
+  }
+  EXPECT_EQ(index, before.size());
+  const RECT status = ClientRectOf(Main().Status->Handle, MainHandle());
+  EXPECT_LE(status.bottom, client.bottom) << "the status bar stays inside the client area";
+}
+
 TEST_F(LayoutTest, StartsEmptyWithFixedListsAndSendsNothing) {
   ASSERT_NO_FATAL_FAILURE(Start());
   MainWindow& w = Main();

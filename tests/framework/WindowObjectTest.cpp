@@ -408,3 +408,67 @@ TEST_F(WindowObjectTest, AFreedObjectIsNoLongerTheKeyboardWindowAndItsEntryComes
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the menu bar ---------------------------------------------------------------------------
+
+struct Placement {
+  RECT Client;
+  RECT ButtonInClient;
+  int OuterHeight;
+};
+
+Placement PlacementOf(Window& top, Window& button) {
+  Placement p;
+  GetClientRect(top.Handle, &p.Client);
+  RECT onScreen;
+  GetWindowRect(button.Handle, &onScreen);
+  POINT origin{0, 0};
+  ClientToScreen(top.Handle, &origin);
+  p.ButtonInClient = RECT{onScreen.left - origin.x, onScreen.top - origin.y,
+                          onScreen.right - origin.x, onScreen.bottom - origin.y};
+  RECT outer;
+  GetWindowRect(top.Handle, &outer);
+  p.OuterHeight = outer.bottom - outer.top;
+  return p;
+}
+
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(WindowObjectTest, AMenuBarGrowsTheWindowAndKeepsTheClientAreaAndTheControls) {
+  auto make = [](HMENU menu, bool beforeCreate) {
+    auto* top = new Plain(nullptr, "menu bar");
+    top->Attributes.Style = 0x00CA0000;  // caption, system menu, minimize box: a fixed size
+    top->Attributes.X = 10;
+    top->Attributes.Y = 10;
+    top->Attributes.Width = 400;
+    top->Attributes.Height = 300;
+    auto* button = new Button(top, "b", 20, 30, 60, 20, 5);
+    if (menu && beforeCreate) top->SetMenuBar(menu);
+    EXPECT_TRUE(top->Create());
+    if (menu && !beforeCreate) {
+      EXPECT_TRUE(top->SetMenuBar(menu));
+    }
+    return std::pair<Window*, Window*>{top, button};
+  };
+  auto [plainTop, plainButton] = make(nullptr, false);
+  const Placement without = PlacementOf(*plainTop, *plainButton);
+  for (bool beforeCreate : {true, false}) {
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_STRING, 1, "&A");
+    auto [top, button] = make(bar, beforeCreate);
+    const Placement with = PlacementOf(*top, *button);
+    const char* when = beforeCreate ? "given before Create" : "given after Create";
+    EXPECT_EQ(GetMenu(top->Handle), bar) << when;
+    EXPECT_TRUE(Same(with.Client, without.Client)) << when;
+    EXPECT_TRUE(Same(with.ButtonInClient, without.ButtonInClient)) << when;
+    EXPECT_EQ(with.OuterHeight, without.OuterHeight + GetSystemMetrics(SM_CYMENU)) << when;
+    top->Free();
+  }
+  plainTop->Free();
+}
+
+}  // namespace

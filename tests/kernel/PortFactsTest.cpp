@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "platform/WinBase.h"
@@ -111,6 +112,45 @@ TEST(PortHolders, AScanScopeSharesTheFirstPassForTheFactsAndTheOpen) {
     ASSERT_TRUE(late->WaitUntilRunning());
     EXPECT_FALSE(Names(platform::FindPortHolders(pty.SlavePath()), late->Pid(), "sleep"))
         << "one pass serves the whole scope";
+  }
+  EXPECT_TRUE(Names(platform::FindPortHolders(pty.SlavePath()), late->Pid(), "sleep"));
+}
+
+// A scope that reaches every thread: the first look of each thread, and the scope of its own
+// that look opens, take the one pass; the thread's next look (a reconnect) takes a new one, as
+// does every look once the scope has ended.
+TEST(PortHolders, AScopeOfEveryThreadGivesEachThreadThePassForItsFirstLookOnly) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  OtherProcess holder("<>" + pty.SlavePath());
+  ASSERT_TRUE(holder.WaitUntilRunning());
+  std::unique_ptr<OtherProcess> late;
+  {
+    platform::HolderScanScope shared(platform::HolderScanScope::Reach::EveryThread);
+    EXPECT_TRUE(Names(platform::FindPortHolders(pty.SlavePath()), holder.Pid(), "sleep"))
+        << "the pass is taken at the first look";
+    late = std::make_unique<OtherProcess>("<>" + pty.SlavePath());
+    ASSERT_TRUE(late->WaitUntilRunning());
+    bool firstSeesLate = true, scopeSeesLate = true, secondSeesLate = false;
+    bool scopeSeesHolder = false;
+    std::thread([&] {
+      {
+        platform::HolderScanScope own;
+        scopeSeesHolder =
+            Names(platform::DescribePort(pty.PortName(), true).Holders, holder.Pid(), "sleep");
+        scopeSeesLate = Names(platform::FindPortHolders(pty.SlavePath()), late->Pid(), "sleep");
+      }
+      secondSeesLate = Names(platform::FindPortHolders(pty.SlavePath()), late->Pid(), "sleep");
+    }).join();
+    std::thread([&] {
+      firstSeesLate = Names(platform::FindPortHolders(pty.SlavePath()), late->Pid(), "sleep");
+    }).join();
+    EXPECT_TRUE(scopeSeesHolder);
+    EXPECT_FALSE(scopeSeesLate) << "a thread's first scope shares the command's pass";
+    EXPECT_FALSE(firstSeesLate) << "a thread's first look shares the command's pass";
+    EXPECT_TRUE(secondSeesLate) << "a later look, a reconnect, looks again";
+    EXPECT_TRUE(Names(platform::FindPortHolders(pty.SlavePath()), late->Pid(), "sleep"))
+        << "the thread that took the pass looks again too";
   }
   EXPECT_TRUE(Names(platform::FindPortHolders(pty.SlavePath()), late->Pid(), "sleep"));
 }

@@ -1,5 +1,5 @@
 // The configuration document: built from a reading, written as JSON, and read back strictly.
-#include "cli/Document.h"
+#include "configuration/Document.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "cli/Entries.h"
+#include "configuration/Entries.h"
 #include "conversions/DisplayFormat.h"
 #include "conversions/EntryLimits.h"
 #include "conversions/Linearization.h"

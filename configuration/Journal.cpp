@@ -1,5 +1,5 @@
 // The journal's folders and names, its records and their hash chain.
-#include "cli/Journal.h"
+#include "configuration/Journal.h"
 
 #include <nettle/sha2.h>
 
@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/Files.h"
-#include "cli/Output.h"
+#include "configuration/Files.h"
+#include "configuration/TimeTexts.h"
 #include "platform/kernel/FileSync.h"
 
 namespace fs = std::filesystem;

@@ -69,9 +69,20 @@ nlohmann::ordered_json ToJson(const ConverterDocument& document);
 nlohmann::ordered_json ToJsonSchema1(const ConverterDocument& document);
 std::string DocumentText(const ConverterDocument& document);  // ToJson, indented, with a newline
 
+// Why a document was refused, for a front end that says it in its own words.
+enum class DocumentFault {
+  None,
+  Unreadable,    // the file cannot be opened or read, or is too large
+  NotJson,       // the text is no JSON
+  NotADocument,  // JSON, but no configuration document (no schema, another kind)
+  OtherSchema,   // a schema older or newer than this reader takes
+  Refused,       // a key or a value the rules refuse: Error names it
+};
+
 struct DocumentResult {
   std::optional<ConverterDocument> Document;
   std::string Error;  // when refused: what and where, in one line
+  DocumentFault Fault = DocumentFault::None;
 };
 DocumentResult ParseDocument(const std::string& text);
 // The document in a file; the error names the file.

@@ -1,5 +1,5 @@
 // Whole-file writes and bounded reads.
-#include "cli/Files.h"
+#include "configuration/Files.h"
 
 #include <cstdio>
 #include <filesystem>

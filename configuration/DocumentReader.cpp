@@ -12,9 +12,9 @@
 
 #include <set>
 
-#include "cli/Document.h"
-#include "cli/Entries.h"
-#include "cli/Files.h"
+#include "configuration/Document.h"
+#include "configuration/Entries.h"
+#include "configuration/Files.h"
 #include "conversions/NumberText.h"
 #include "link/ConverterReading.h"
 #include "link/WireText.h"
@@ -26,10 +26,12 @@ namespace {
 // Raised inside the reader only; ParseDocument turns it into its result.
 struct Refusal {
   std::string Message;
+  DocumentFault Fault;
 };
 
-[[noreturn]] void Refuse(const std::string& message) {
-  throw Refusal{message};
+[[noreturn]] void Refuse(const std::string& message,
+                         DocumentFault fault = DocumentFault::Refused) {
+  throw Refusal{message, fault};
 }
 
 std::string Join(const std::string& path, const std::string& key) {
@@ -616,7 +618,7 @@ ConverterDocument Schema2Values(const Json& root) {
         "errors"});
   ConverterDocument d;
   if (const Json* kind = Find(root, "document"); kind != nullptr && *kind != DocumentKind)
-    Refuse("document must be \"" + std::string(DocumentKind) + "\"");
+    Refuse("document must be \"" + std::string(DocumentKind) + "\"", DocumentFault::NotADocument);
   TakePortAndTime(root, d);
   ConverterReading& r = d.Reading;
   if (const Json* identity = Find(root, "identity")) {
@@ -715,22 +717,27 @@ DocumentResult ParseDocument(const std::string& text) {
     } catch (const nlohmann::json::parse_error& e) {
       // The parser's message quotes the bytes it stopped at, as they are.
       result.Error = Escaped(std::string("not a JSON document: ") + e.what());
+      result.Fault = DocumentFault::NotJson;
       return result;
     }
-    if (!root.is_object()) Refuse("not a zavix configuration document (not a JSON object)");
+    if (!root.is_object())
+      Refuse("not a zavix configuration document (not a JSON object)", DocumentFault::NotADocument);
     const Json* schema = Find(root, "schema");
     if (schema == nullptr || !schema->is_number_integer())
-      Refuse("not a zavix configuration document (no \"schema\" number)");
+      Refuse("not a zavix configuration document (no \"schema\" number)",
+             DocumentFault::NotADocument);
     const std::int64_t version = schema->get<std::int64_t>();
     if (version < OldestDocumentSchema)
       Refuse("the document has schema " + std::to_string(version) +
              ", made by an older zavix; this zavix reads schemas " +
              std::to_string(OldestDocumentSchema) + " to " + std::to_string(DocumentSchema) +
-             ": read the converter again");
+             ": read the converter again",
+             DocumentFault::OtherSchema);
     if (version > DocumentSchema)
       Refuse("the document has schema " + std::to_string(version) +
              ", made by a newer zavix; this zavix reads schemas " +
-             std::to_string(OldestDocumentSchema) + " to " + std::to_string(DocumentSchema));
+             std::to_string(OldestDocumentSchema) + " to " + std::to_string(DocumentSchema),
+             DocumentFault::OtherSchema);
     ConverterDocument document;
     if (version == 1) {
       document = RawValues(root);
@@ -747,15 +754,17 @@ DocumentResult ParseDocument(const std::string& text) {
     result.Document = std::move(document);
   } catch (const Refusal& refusal) {
     result.Error = Escaped(refusal.Message);
+    result.Fault = refusal.Fault;
   } catch (const nlohmann::json::exception& e) {
     result.Error = Escaped(std::string("the document cannot be read: ") + e.what());
+    result.Fault = DocumentFault::Refused;
   }
   return result;
 }
 
 DocumentResult LoadDocument(const std::string& path) {
   std::string text, error;
-  if (!LoadText(path, text, error)) return {std::nullopt, error};
+  if (!LoadText(path, text, error)) return {std::nullopt, error, DocumentFault::Unreadable};
   DocumentResult result = ParseDocument(text);
   if (!result.Document) result.Error = Escaped(path) + ": " + result.Error;
   return result;

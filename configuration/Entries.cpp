@@ -1,5 +1,5 @@
 // The shared entry rules with English messages, for documents, `zavix set` and `zavix range`.
-#include "cli/Entries.h"
+#include "configuration/Entries.h"
 
 #include <limits>
 
