@@ -1,6 +1,8 @@
 // The main window's menus: "Soubor", "Převodník", "Zobrazit", "Nápověda".
 #include "console/MainMenu.h"
 
+#include <vector>
+
 #include "console/MainWindow.h"
 #include "text/Cp1250Literal.h"
 
@@ -54,4 +56,26 @@ bool CommandNeedsConnection(UINT id) {
     for (const MenuItemEntry& item : menu.Items)
       if (item.Id == id) return item.NeedsConnection;
   return false;
+}
+
+HMENU BuildMainMenu() {
+  HMENU bar = CreateMenu();
+  for (const MenuEntry& menu : Menus) {
+    HMENU popup = CreatePopupMenu();
+    for (const MenuItemEntry& item : menu.Items) {
+      if (item.Id == 0)
+        AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+      else
+        AppendMenuA(popup, MF_STRING, item.Id, item.Text);
+    }
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), menu.Title);
+  }
+  return bar;
+}
+
+HACCEL BuildMainAccelerators() {
+  std::vector<ACCEL> entries;
+  for (const AcceleratorEntry& a : Accelerators)
+    entries.push_back(ACCEL{FVIRTKEY | FCONTROL, a.Key, static_cast<WORD>(a.Id)});
+  return CreateAcceleratorTableA(entries.data(), static_cast<int>(entries.size()));
 }

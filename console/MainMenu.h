@@ -27,3 +27,7 @@ std::span<const MenuEntry> MainMenuTable();
 std::span<const AcceleratorEntry> MainAccelerators();
 // An item that is grey while no converter is connected.
 bool CommandNeedsConnection(UINT id);
+
+// The bar with its drop-downs, and the accelerator table, made from the tables above.
+HMENU BuildMainMenu();
+HACCEL BuildMainAccelerators();

@@ -221,6 +221,19 @@ class MainWindow : public Window {
   // ---- the "..." button ----
   void OpenRangeDialog();
 
+  // ---- the menu bar: whole configurations, the history, about ----
+  void Command(WindowMessage& msg, UINT id) override;
+  // Before a drop-down opens: its items that need a converter grey without one.
+  void GreyMenuItems(HMENU popup);
+  // The converter whole into a document file, as `zavix read` writes it.
+  void SaveConfiguration();
+  // A document file's differences from the converter; `write`: offered for writing through the
+  // apply path, with the journal, after which the window reads the converter again.
+  void LoadConfiguration(bool write);
+  void ShowHistory();
+  void ShowAbout();
+  HACCEL Accelerators = nullptr;
+
   // The fault bits a control reacts to when it is drawn (0 for every other control).
   uint32_t FaultMaskOf(HWND control) const;
   // The one bit of StaleBits a value field stands for (0 for every other control).

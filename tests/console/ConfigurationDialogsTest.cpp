@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ZavixVersion.h"
-#include "cli/Document.h"
+#include "configuration/Document.h"
 #include "console/AboutDialog.h"
 #include "console/ChangeLists.h"
 #include "console/DifferencesDialog.h"
