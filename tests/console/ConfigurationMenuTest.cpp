@@ -14,6 +14,7 @@
 #include "configuration/Document.h"
 #include "configuration/Journal.h"
 #include "console/MainWindow.h"
+#include "platform/ui/DisplayBackend.h"
 #include "platform/ui/FileDialog.h"
 #include "resources/ConsoleResources.h"
 #include "tests/console/ConsoleFixture.h"
@@ -112,6 +113,52 @@ TEST_F(ConfigurationMenuTest, AFileFromAnotherConverterIsAskedListedAndWrittenWi
   EXPECT_EQ(Untimed(FileText(journal[0].FoundPath)), Untimed(DocumentText(here)));
   const nlohmann::json left = Untimed(FileText(journal[0].LeftPath));
   EXPECT_EQ(left["settings"]["filter"], filter == 9 ? 8 : 9);
+}
+
+// A change written from a file, then reverted from the history: the converter holds its old
+// filter again and the journal keeps the revert as an entry of its own. Ctrl+O opens the load.
+TEST_F(ConfigurationMenuTest, TheHistoryRevertsAChangeAfterItsConfirmation) {
+  ASSERT_NO_FATAL_FAILURE(StartConnected());
+  const ConverterDocument here = ReadWhole(*Main().Link, "SIMT", Main().ConnectedFamily);
+  nlohmann::ordered_json changed = nlohmann::ordered_json::parse(DocumentText(here));
+  const int filter = changed["settings"]["filter"].get<int>();
+  changed["settings"]["filter"] = filter + 1;
+  const std::string path = RuntimeDirectory + "/filtr.json";
+  std::ofstream(path) << changed.dump(2) << "\n";
+  // The program's loop: the accelerators first (the test's pump has none of its own).
+  WithModal(
+      [this] {
+        platform::InjectKey(VK_CONTROL, true);
+        platform::InjectKey('O', true);
+        platform::InjectKey('O', false);
+        platform::InjectKey(VK_CONTROL, false);
+        platform::PumpPending([this](MSG& m) { return Application.FilterMessage(m); });
+      },
+            {ChoosePath(path), [](HWND d) { InjectClick(d, Item(d, IDOK)); }});
+  auto held = [this] {
+    return Sim().WithState([](sim::ConverterState& s) { return static_cast<int>(s.Filter); });
+  };
+  ASSERT_EQ(held(), filter + 1);
+  std::vector<std::string> changes;
+  WithModal([&] { Send(HistoryId); },
+            {[&](HWND d) {
+               const LRESULT count = SendDlgItemMessageA(d, HistoryChangesId, LB_GETCOUNT, 0, 0);
+               for (LRESULT i = 0; i < count; ++i) {
+                 char text[256] = {};
+                 SendDlgItemMessageA(d, HistoryChangesId, LB_GETTEXT, i,
+                                     reinterpret_cast<LPARAM>(text));
+                 changes.emplace_back(text);
+               }
+               InjectClick(d, Item(d, HistoryRevertId));
+             },
+             [](HWND box) { InjectClick(box, FindChildWithText(box, "Ano")); }});
+  EXPECT_EQ(changes, (std::vector<std::string>{"Filtr\t" + std::to_string(filter) + "\t" +
+                                               std::to_string(filter + 1)}));
+  EXPECT_EQ(held(), filter);
+  const std::vector<JournalEntry> journal = ListJournal(std::nullopt);
+  ASSERT_EQ(journal.size(), 2u);
+  EXPECT_EQ(journal[1].Note.Command, "revert");
+  EXPECT_EQ(journal[1].Note.Reverts, journal[0].Stamp);
 }
 
 TEST_F(ConfigurationMenuTest, WithoutAConverterTheItemsAreRefusedWithAWord) {
