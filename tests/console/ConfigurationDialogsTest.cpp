@@ -23,17 +23,6 @@
 namespace consoletest {
 namespace {
 
-std::vector<std::string> Rows(HWND list) {
-  std::vector<std::string> rows;
-  const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    char text[256] = {};
-    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    rows.emplace_back(text);
-  }
-  return rows;
-}
-
 bool Shown(HWND window) {
   return IsWindowVisible(window) != FALSE;
 }
@@ -100,7 +89,7 @@ TEST_F(ConfigurationDialogsTest, DifferencesShowEachSettingAndWriteOnlyWhereTher
               {[&](HWND d) {
                 title = Text(Item(d, DifferencesTitleId));
                 summary = Text(Item(d, DifferencesSummaryId));
-                rows = Rows(Item(d, DifferencesListId));
+                rows = ListRows(Item(d, DifferencesListId));
                 writeShown = Shown(Item(d, IDOK));
                 writeEnabled = Enabled(Item(d, IDOK));
                 cancel = Text(Item(d, IDCANCEL));
@@ -184,8 +173,8 @@ TEST_F(ConfigurationDialogsTest, HistoryShowsTheSelectedEntryAndRevertsOnlyAfter
       [&] { result = TheApplication->RunDialog(new HistoryDialog(&Main(), view, &chosen)); },
       {[&](HWND d) {
          unit = Text(Item(d, HistoryUnitId));
-         entries = Rows(Item(d, HistoryEntriesId));
-         firstChanges = Rows(Item(d, HistoryChangesId));
+         entries = ListRows(Item(d, HistoryEntriesId));
+         firstChanges = ListRows(Item(d, HistoryChangesId));
          revertFirst = Enabled(Item(d, HistoryRevertId));
          SetFocus(Item(d, HistoryEntriesId));
          InjectPress(VK_DOWN);
@@ -194,12 +183,12 @@ TEST_F(ConfigurationDialogsTest, HistoryShowsTheSelectedEntryAndRevertsOnlyAfter
        },
        [&](HWND d) {
          stillOpenAfterEnter = true;
-         lastChanges = Rows(Item(d, HistoryChangesId));
+         lastChanges = ListRows(Item(d, HistoryChangesId));
          revertLast = Enabled(Item(d, HistoryRevertId));
          InjectPress(VK_UP);
        },
        [&](HWND d) {
-         middleChanges = Rows(Item(d, HistoryChangesId));
+         middleChanges = ListRows(Item(d, HistoryChangesId));
          revertMiddle = Enabled(Item(d, HistoryRevertId));
          InjectClick(d, Item(d, HistoryRevertId));
        },

@@ -92,13 +92,7 @@ TEST_F(ConfigurationMenuTest, AFileFromAnotherConverterIsAskedListedAndWrittenWi
                InjectClick(box, FindChildWithText(box, "Ano"));
              },
              [&](HWND d) {
-               const LRESULT count = SendDlgItemMessageA(d, DifferencesListId, LB_GETCOUNT, 0, 0);
-               for (LRESULT i = 0; i < count; ++i) {
-                 char text[256] = {};
-                 SendDlgItemMessageA(d, DifferencesListId, LB_GETTEXT, i,
-                                     reinterpret_cast<LPARAM>(text));
-                 rows.emplace_back(text);
-               }
+               rows = ListRows(Item(d, DifferencesListId));
                InjectClick(d, Item(d, IDOK));
              }});
   EXPECT_TRUE(asked);
@@ -142,13 +136,7 @@ TEST_F(ConfigurationMenuTest, TheHistoryRevertsAChangeAfterItsConfirmation) {
   std::vector<std::string> changes;
   WithModal([&] { Send(HistoryId); },
             {[&](HWND d) {
-               const LRESULT count = SendDlgItemMessageA(d, HistoryChangesId, LB_GETCOUNT, 0, 0);
-               for (LRESULT i = 0; i < count; ++i) {
-                 char text[256] = {};
-                 SendDlgItemMessageA(d, HistoryChangesId, LB_GETTEXT, i,
-                                     reinterpret_cast<LPARAM>(text));
-                 changes.emplace_back(text);
-               }
+               changes = ListRows(Item(d, HistoryChangesId));
                InjectClick(d, Item(d, HistoryRevertId));
              },
              [](HWND box) { InjectClick(box, FindChildWithText(box, "Ano")); }});
