@@ -161,7 +161,11 @@ void MainWindow::Setup() {
   if (!Options.LogFile.empty() && FrameRecord.Open(Options.LogFile.c_str())) {
     Link->Port->Log = &FrameRecord;
   }
-  if (!Options.Port.empty()) PostMessageA(Handle, StartConnectMessage, 0, 0);
+  if (!Options.Port.empty()) {
+    PostMessageA(Handle, StartConnectMessage, 0, 0);
+  } else {
+    OfferLastPort();
+  }
 }
 
 void MainWindow::Done() {
@@ -199,6 +203,7 @@ void MainWindow::Dispatch(WindowMessage& msg) {
       Window::Dispatch(msg);
   }
 }
+
 
 void MainWindow::ChildNotify(WindowMessage& msg, UINT id) {
   const WORD code = HIWORD(msg.WParam);

@@ -50,15 +50,17 @@ inline constexpr UINT Relay2HysteresisId = 117;
 inline constexpr UINT Relay2WindowId = 118;
 inline constexpr UINT Relay2WriteId = 119;
 
-// The menu bar's commands (WM_COMMAND ids; see console/MainMenu.h).
+// Commands without a control of their own (the menu bar's items; see console/MainMenu.h).
 inline constexpr UINT SaveConfigurationId = 201;
 inline constexpr UINT LoadConfigurationId = 202;
 inline constexpr UINT CompareConfigurationId = 203;
 inline constexpr UINT ExitId = 204;
 inline constexpr UINT HistoryId = 205;
-inline constexpr UINT FindConverterId = 206;
 inline constexpr UINT ShowTrendId = 207;
 inline constexpr UINT AboutId = 208;
+// "Najít převodník": the first listed port, not held by another program, where a converter of
+// this family answers is selected and connected.
+inline constexpr UINT FindConverterId = 240;
 
 // Posted once the window is up, to connect to the port the command line named.
 inline constexpr UINT StartConnectMessage = WM_USER + 1;
@@ -155,6 +157,7 @@ class MainWindow : public Window {
   void Done() override;
   void Dispatch(WindowMessage& msg) override;
   void ChildNotify(WindowMessage& msg, UINT id) override;
+  void Command(WindowMessage& msg, UINT id) override;
   void FillWindowClass(WNDCLASSA& windowClass) override;
   void Setup() override;
 
@@ -181,6 +184,14 @@ class MainWindow : public Window {
   void StartFromCommandLine();
   // Selects the item of that name (none when it is not listed); nothing is notified.
   void SelectPortInList(const std::string& port);
+
+  // ---- the last port and the search for a converter ----
+  void FindConverter();
+  // Selects the port remembered from the last run, when it is listed; connects to nothing.
+  void OfferLastPort();
+  // Remembers the port just connected to for the next start.
+  void NoteConnectedPort(const std::string& port);
+  bool LastPortUnsaved = false;  // the bar has said the port could not be kept
 
   // ---- live values ----
   LiveRound ReadInternalValues();
@@ -222,7 +233,6 @@ class MainWindow : public Window {
   void OpenRangeDialog();
 
   // ---- the menu bar: whole configurations, the history, about ----
-  void Command(WindowMessage& msg, UINT id) override;
   // Before a drop-down opens: its items that need a converter grey without one.
   void GreyMenuItems(HMENU popup);
   // The converter whole into a document file, as `zavix read` writes it.

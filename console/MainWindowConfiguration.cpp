@@ -91,6 +91,9 @@ void MainWindow::Command(WindowMessage& msg, UINT id) {
     case AboutId:
       ShowAbout();
       break;
+    case FindConverterId:
+      FindConverter();
+      break;
     default:
       Window::Command(msg, id);
   }

@@ -13,6 +13,7 @@
 #include "link/ConverterReading.h"
 #include "link/DeviceLink.h"
 #include "link/PortComboBox.h"
+#include "link/PortDescription.h"
 #include "link/PortFacts.h"
 #include "link/PortNameList.h"
 #include "text/Cp1250Literal.h"
@@ -52,55 +53,23 @@ constexpr const char* NoAnswerText = "převodník neodpovídá"_cp1250;
 constexpr const char* BackNoAnswerText = "port je zpět, převodník neodpovídá"_cp1250;
 constexpr const char* ForeignText = "převodník jiné řady: "_cp1250;
 constexpr const char* CannotOpenText = "port nelze otevřít (chyba "_cp1250;
-constexpr const char* SerialNumberLong = "sériové číslo "_cp1250;
-constexpr const char* VirtualPortText = "virtuální port "_cp1250;
-constexpr const char* FarEndText = ", druhý konec "_cp1250;
-
-// Device strings from sysfs are UTF-8; what is not plain ASCII is shown as '?', never as
-// Windows-1250 letters it does not mean.
-std::string Printable(const std::string& text) {
-  std::string shown;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F) {
-      shown += static_cast<char>(c);
-    } else if (c < 0x80 || c >= 0xC0) {
-      shown += '?';  // one mark per character: continuation bytes add none
-    }
-  }
-  return shown;
-}
 
 std::string ProcessText(const PortProcess& process) {
-  std::string name = process.Program.empty() ? "?" : Printable(process.Program);
+  std::string name = process.Program.empty() ? "?" : PrintableText(process.Program);
   return name + " (PID " + std::to_string(process.Pid) + ")";
 }
 
 // The port's name and, in brackets, what is behind it where the system knows.
 std::string LabelOf(const std::string& port, const PortFacts& facts) {
-  std::string about;
-  if (facts.Usb) {
-    about =
-        Printable(facts.Product.empty() ? facts.VendorId + ":" + facts.ProductId : facts.Product);
-    if (!facts.Manufacturer.empty()) about += ", " + Printable(facts.Manufacturer);
-    if (!facts.SerialNumber.empty())
-      about += ", " + std::string(SerialNumberLong) + Printable(facts.SerialNumber);
-  } else if (facts.Virtual && facts.Exists) {
-    about = VirtualPortText + facts.Device;
-    // The program at the line's far end, such as the simulator.
-    if (facts.Peer.Pid != 0) {
-      about += FarEndText +
-               (facts.Peer.Program.empty() ? std::string("?") : Printable(facts.Peer.Program)) +
-               " (PID " + std::to_string(facts.Peer.Pid) + ")";
-    }
-  }
+  const std::string about = PortDescription(facts);
   return about.empty() ? port : port + " (" + about + ")";
 }
 
 // What would let this user open the node, in the words of the status bar.
 std::string AccessRemedyText(const PortFacts& facts) {
-  const std::string group = Printable(facts.Group);
-  const std::string node = Printable(facts.Device) + " " + Printable(facts.Owner) + ":" + group +
-                           ModeWordText + ModeText(facts.Mode);
+  const std::string group = PrintableText(facts.Group);
+  const std::string node = PrintableText(facts.Device) + " " + PrintableText(facts.Owner) + ":" +
+                           group + ModeWordText + ModeText(facts.Mode);
   std::string text;
   switch (RemedyFor(facts)) {
     case AccessRemedy::None:
@@ -114,7 +83,7 @@ std::string AccessRemedyText(const PortFacts& facts) {
     case AccessRemedy::JoinGroup:
       return AddToGroupText + group + " (sudo usermod -aG " + group + " $USER)" + LoginAgainText;
     case AccessRemedy::OwnerOnly:
-      text = OnlyOwnerText + Printable(facts.Owner) + " (" + node + ")";
+      text = OnlyOwnerText + PrintableText(facts.Owner) + " (" + node + ")";
       break;
     case AccessRemedy::RootOnly:
       text = OnlyRootText + std::string(" (") + node + ")";
@@ -218,6 +187,7 @@ void MainWindow::ConnectTo(const std::string& port) {
   ReadAll();
   State = LinkState::Connected;
   ShowConnected(ConnectedText);
+  NoteConnectedPort(port);
 }
 
 void MainWindow::ReportOpenFailure(const std::string& port, DWORD error, const PortFacts& facts) {
@@ -392,7 +362,7 @@ void MainWindow::TryReconnect() {
     State = LinkState::Closed;
     SetLiveFailing(false);
     ClearConverterFields();
-    std::string what = Printable(family);
+    std::string what = PrintableText(family);
     if (haveSerial) what += ", " + std::string(SerialShort) + std::to_string(serial);
     ShowStatus(PortLabel + ": " + OtherConverterText + " (" + what + ")" + PickAgainText);
     return;
@@ -446,10 +416,7 @@ void MainWindow::PortListNotify(WORD code) {
 }
 
 void MainWindow::SelectPortInList(const std::string& port) {
-  const LRESULT index =
-      SendMessageA(PortSelector->Handle, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                   reinterpret_cast<LPARAM>(port.c_str()));
-  PortSelector->SetSelIndex(static_cast<int>(index));
+  PortSelector->SetSelIndex(PortSelector->IndexOf(port));
 }
 
 void MainWindow::StartFromCommandLine() {

@@ -187,3 +187,20 @@ constexpr DWORD ERROR_INVALID_FUNCTION = 1;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_INVALID_NAME = 123;
 constexpr DWORD ERROR_DEVICE_NOT_CONNECTED = 1167;
+
+// ---- the user's settings: one small text file of "[section]" and "key=value" lines -----------
+
+// A file name without a '/' names a file in the user's settings folder,
+// $XDG_CONFIG_HOME/zavix (an absolute XDG_CONFIG_HOME only), else ~/.config/zavix; an absolute
+// path names that file. The value of key in section (names compared without regard to case) is
+// copied into buffer, cut to size - 1 bytes and ended with a zero; where the file, the section or
+// the key is missing, or the file is no regular text file of at most 64 KiB, defaultValue is
+// copied instead. The number of bytes copied (the zero not counted) is returned.
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                               DWORD size, LPCSTR fileName);
+// Sets key in section to value (a null value removes the key), creating the folder and the file
+// as needed. The file is replaced whole (written beside it, flushed, renamed over it), so a
+// reader sees the old file or the new one, never a part. Lines of a file that is no readable
+// text file are not kept. FALSE, with GetLastError, when it could not be written, or for a name,
+// key or value with a line break or another control character in it.
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);

@@ -351,6 +351,7 @@ int main(int argc, char** argv) {
   fs::permissions(Folder + "/runtime", fs::perms::owner_all);
   setenv("XDG_RUNTIME_DIR", (Folder + "/runtime").c_str(), 1);
   setenv("XDG_STATE_HOME", (Folder + "/state").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (Folder + "/config").c_str(), 1);
 
   HolderScan(extra);
   Xserver x;

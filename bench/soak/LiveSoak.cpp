@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
   char folder[] = "/tmp/zavix-soak-XXXXXX";
   if (mkdtemp(folder) == nullptr) return 1;
   setenv("XDG_RUNTIME_DIR", folder, 1);
+  // The console's settings (its last port) stay in the soak's folder.
+  setenv("XDG_CONFIG_HOME", (std::string(folder) + "/config").c_str(), 1);
   platform::StartHeadless();
   StartFramework();
   InitCommonControls();

@@ -88,8 +88,11 @@ HWND TopLevelOf(HWND window) {
   return top;
 }
 
-// The open list lies under the box, as wide as the box; it is as tall as its items need, up to
-// the height the box was created with below its closed part, and at least one row.
+// The open list lies under the box, as wide as the box or its dropped width, whichever is
+// more; it is as tall as its items need, up to the height the box was created with below its
+// closed part, and at least one row. A list wider than the box that would pass the right edge
+// of the box's window ends under the box's right edge instead, and grows to the left (no
+// further than that window's left edge).
 RECT ListRectOnScreen(HWND window, ComboBoxState* state) {
   RECT box;
   GetWindowRect(window, &box);
@@ -97,7 +100,14 @@ RECT ListRectOnScreen(HWND window, ComboBoxState* state) {
   int rowsFit = std::max(1, (available - 2) / state->ItemHeight);
   int rows = std::clamp(state->Items.Count(), 1, rowsFit);
   int height = rows * state->ItemHeight + 2;
-  return RECT{box.left, box.bottom, box.right, box.bottom + height};
+  const int width = std::max<int>(box.right - box.left, state->DroppedWidth);
+  int left = box.left;
+  RECT top;
+  if (width > box.right - box.left && GetWindowRect(TopLevelOf(window), &top) &&
+      left + width > top.right) {
+    left = std::max<int>(top.left, box.right - width);
+  }
+  return RECT{left, box.bottom, left + width, box.bottom + height};
 }
 
 bool MakeList(HWND window, ComboBoxState* state) {
@@ -708,6 +718,11 @@ LRESULT ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return state->Dropped ? TRUE : FALSE;
     case CB_GETDROPPEDCONTROLRECT:
       return DroppedRect(window, state, lParam);
+    case CB_GETDROPPEDWIDTH:
+      return state->DroppedWidth;
+    case CB_SETDROPPEDWIDTH:
+      state->DroppedWidth = std::max(0, static_cast<int>(static_cast<LONG_PTR>(wParam)));
+      return state->DroppedWidth;
     case CB_LIMITTEXT:
       return LimitText(state, wParam);
     case CB_GETEDITSEL:

@@ -17,7 +17,8 @@ struct ComboBoxState {
   HWND Edit = nullptr;           // CBS_DROPDOWN only
   bool SettingEditText = false;  // the box itself is setting its field's text
   int ItemHeight = 13;
-  int ListHeight = 0;  // the most the open list may take: the created height less the box
+  int ListHeight = 0;    // the most the open list may take: the created height less the box
+  int DroppedWidth = 0;  // the open list's least width (CB_SETDROPPEDWIDTH)
   bool Focused = false;
   bool ArrowPushed = false;
   HFONT Font = nullptr;

@@ -292,8 +292,7 @@ TEST_F(ConnectTest, LongPortNameOpensThatPortAndNotTheShorterOne) {
   ASSERT_TRUE(longer.Start(options)) << longer.LastError();
   ASSERT_NO_FATAL_FAILURE(Start());
   HWND list = Main().PortSelector->Handle;
-  const LRESULT index = SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                     reinterpret_cast<LPARAM>("LONGPORT10"));
+  const LRESULT index = Main().PortSelector->IndexOf("LONGPORT10");
   ASSERT_GE(index, 0);
   ASSERT_NO_FATAL_FAILURE(ChooseItem(list, static_cast<int>(index)));
   EXPECT_EQ(Text(Main().ConverterField->Handle), "ZAVIX");
@@ -312,8 +311,7 @@ TEST_F(ConnectTest, EveryPortPassedWithTheArrowKeysIsConnected) {
   ASSERT_TRUE(second.Start(options)) << second.LastError();
   ASSERT_NO_FATAL_FAILURE(Start());
   HWND list = Main().PortSelector->Handle;
-  const LRESULT index = SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                     reinterpret_cast<LPARAM>("PORTA1"));
+  const LRESULT index = Main().PortSelector->IndexOf("PORTA1");
   ASSERT_GE(index, 0);
   ASSERT_NO_FATAL_FAILURE(ChooseItem(list, static_cast<int>(index)));
   EXPECT_EQ(first.RequestCodes().size(), 20u);

@@ -2,7 +2,15 @@
 // its pseudo-terminal, the headless display with the test clock, and the console itself.
 #include "tests/console/ConsoleFixture.h"
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include <bit>
 #include <cstdlib>
@@ -14,6 +22,7 @@
 #include "link/PortComboBox.h"
 #include "platform/Windows.h"
 #include "platform/gdi/Surface.h"
+#include "platform/kernel/SerialDeviceMap.h"
 #include "platform/ui/Clock.h"
 #include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
@@ -84,12 +93,63 @@ std::vector<std::uint8_t> Frame(int code, std::vector<std::uint8_t> data) {
   return frame;
 }
 
+pid_t HoldDevice(const std::string& devicePath) {
+  const std::string command = "exec sleep 60 <>" + devicePath;
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  pid_t holder = 0;
+  if (posix_spawn(&holder, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    return 0;
+  // Once the shell has become sleep, the redirection is open.
+  for (int i = 0; i < 2000; ++i) {
+    std::ifstream comm("/proc/" + std::to_string(holder) + "/comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "sleep") return holder;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EndHolder(holder);
+  return 0;
+}
+
+void EndHolder(pid_t holder) {
+  if (holder <= 0) return;
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+}
+
+FakeUsbAdapter::FakeUsbAdapter(const std::string& folder, const std::string& devicePath,
+                               const std::string& manufacturer, const std::string& product) {
+  namespace fs = std::filesystem;
+  const std::string sys = folder + "/sys";
+  const std::string usb = sys + "/devices/pci0000:00/usb1/1-2";
+  const std::string tty = usb + "/1-2:1.0/ttyUSB0";
+  fs::create_directories(tty);
+  for (const auto& [file, text] : {std::pair<std::string, std::string>{"idVendor", "0403"},
+                                   {"idProduct", "6001"},
+                                   {"manufacturer", manufacturer},
+                                   {"product", product},
+                                   {"serial", "A10K3"}}) {
+    std::ofstream(usb + "/" + file) << text << "\n";
+  }
+  std::string entry = devicePath.substr(5);
+  std::replace(entry.begin(), entry.end(), '/', '!');
+  fs::create_directories(sys + "/class/tty/" + entry);
+  fs::create_directory_symlink(tty, sys + "/class/tty/" + entry + "/device");
+  platform::SetSerialDeviceMapRoots(sys + "/class/tty", "");
+}
+
+FakeUsbAdapter::~FakeUsbAdapter() {
+  platform::SetSerialDeviceMapRoots("", "");
+}
+
 void ConsoleTest::SetUp() {
   char pattern[] = "/tmp/zavix-console-test-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   RuntimeDirectory = pattern;
   // The console reads the port list when its main window object is built, from this folder.
   setenv("XDG_RUNTIME_DIR", RuntimeDirectory.c_str(), 1);
+  // The console's settings (the last port) stay in the test's folder too.
+  ConfigDirectory = RuntimeDirectory + "/config";
+  setenv("XDG_CONFIG_HOME", ConfigDirectory.c_str(), 1);
   platform::StartHeadless();
   platform::UseTestClock(true);
   StartFramework();
@@ -127,9 +187,7 @@ void ConsoleTest::Start(const sim::ConverterState& state,
 }
 
 void ConsoleTest::ConnectToSimulator() {
-  const LRESULT index =
-      SendMessageA(Window->PortSelector->Handle, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                   reinterpret_cast<LPARAM>(SimulatorPort));
+  const LRESULT index = Window->PortSelector->IndexOf(SimulatorPort);
   ASSERT_GE(index, 0) << "the simulator's port is not in the list";
   ChooseItem(Window->PortSelector, static_cast<int>(index));
 }
@@ -282,6 +340,20 @@ HWND ConsoleTest::FindChildWithText(HWND parent, const std::string& text) {
     if (HWND inner = FindChildWithText(child, text)) return inner;
   }
   return nullptr;
+}
+
+void ConsoleTest::RestartConsole() {
+  if (!Closed) CloseMainWindow();
+  Application.Done();
+  MSG left;
+  while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  Application.Init("ZAVIX Config");
+  Window = static_cast<MainWindow*>(Application.MainWindow);
+  ASSERT_NE(Window, nullptr);
+  MainHandleValue = Window->Handle;
+  Closed = false;
+  platform::PumpPending();
 }
 
 void ConsoleTest::CloseMainWindow() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
@@ -51,6 +52,24 @@ std::uint32_t Bits(float value);
 // The data bytes of a request frame (after code and length, before the checksum).
 std::vector<std::uint8_t> DataOf(const std::vector<std::uint8_t>& frame);
 std::vector<std::uint8_t> Frame(int code, std::vector<std::uint8_t> data);
+
+// Starts a program that holds the terminal device open (as a terminal program that takes no
+// lock would) and returns once it does; its pid, or 0 when it could not be started.
+pid_t HoldDevice(const std::string& devicePath);
+// Ends that program and waits for it.
+void EndHolder(pid_t holder);
+
+// A fake sysfs in which the terminal at devicePath sits under a USB adapter (vendor 0403,
+// product 6001, serial number A10K3), as a USB-serial driver files its port: device, interface,
+// tty. The device map reads it while this lives.
+class FakeUsbAdapter {
+ public:
+  FakeUsbAdapter(const std::string& folder, const std::string& devicePath,
+                 const std::string& manufacturer, const std::string& product);
+  ~FakeUsbAdapter();
+  FakeUsbAdapter(const FakeUsbAdapter&) = delete;
+  FakeUsbAdapter& operator=(const FakeUsbAdapter&) = delete;
+};
 
 class ConsoleTest : public ::testing::Test {
  protected:
@@ -109,6 +128,9 @@ class ConsoleTest : public ::testing::Test {
 
   // Closes the main window as the close box would.
   void CloseMainWindow();
+  // Closes the console and starts it again in this process, as a next run would (it reads the
+  // port list and its settings anew); the simulator stays.
+  void RestartConsole();
 
   std::string PortsDirectory;
   sim::Simulator Simulator;
@@ -117,6 +139,7 @@ class ConsoleTest : public ::testing::Test {
   HWND MainHandleValue = nullptr;
   bool Closed = false;
   std::string RuntimeDirectory;
+  std::string ConfigDirectory;  // XDG_CONFIG_HOME: the console's settings file lives below it
 };
 
 }  // namespace consoletest

@@ -8,6 +8,7 @@
 #include "framework/ComboBox.h"
 #include "framework/ValueField.h"
 #include "link/PortComboBox.h"
+#include "link/PortNameList.h"
 #include "resources/ConsoleResources.h"
 #include "tests/console/ConsoleFixture.h"
 
@@ -125,7 +126,7 @@ std::vector<std::string> Items(HWND box) {
   std::vector<std::string> items;
   const LRESULT count = SendMessageA(box, CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
-    char buffer[64] = {};
+    char buffer[512] = {};  // a port's item holds what is behind it too
     SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
     items.push_back(buffer);
   }
@@ -255,9 +256,17 @@ TEST_F(LayoutTest, StartsEmptyWithFixedListsAndSendsNothing) {
 
 TEST_F(LayoutTest, PortListOffersTheSimulatorsPortInListOrder) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  const std::vector<std::string> ports = Items(Main().PortSelector->Handle);
+  const std::vector<std::string> items = Items(Main().PortSelector->Handle);
+  std::vector<std::string> ports;
+  for (int i = 0; i < Main().PortSelector->PortNames->GetCount(); ++i)
+    ports.emplace_back(Main().PortSelector->PortNames->At(i));
+  ASSERT_EQ(items.size(), ports.size());
   EXPECT_NE(std::find(ports.begin(), ports.end(), "SIMT"), ports.end());
-  // Shorter names first, then byte order: the list keeps the port list's order.
+  // Shorter names first, then byte order: the list keeps the port list's order, each item its
+  // port's name and, after a dash, what is behind it.
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    EXPECT_TRUE(items[i] == ports[i] || items[i].rfind(ports[i] + " \x96 ", 0) == 0) << items[i];
+  }
   for (std::size_t i = 1; i < ports.size(); ++i) {
     const bool ordered = ports[i - 1].size() < ports[i].size() ||
                          (ports[i - 1].size() == ports[i].size() && ports[i - 1] < ports[i]);

@@ -159,8 +159,7 @@ class StatusTest : public ConsoleTest {
     HWND box = Main().PortSelector->Handle;
     SetFocus(box);
     platform::PressKey(VK_F4);
-    const LRESULT index = SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                       reinterpret_cast<LPARAM>(name.c_str()));
+    const LRESULT index = Main().PortSelector->IndexOf(name);
     ASSERT_GE(index, 0) << name << " is not in the opened list";
     const LRESULT selected = SendMessageA(box, CB_GETCURSEL, 0, 0);
     // The open list's highlight starts on the selection; move it to the item, then Enter.
@@ -190,33 +189,6 @@ TEST_F(StatusTest, AConnectionNamesPortFamilyFirmwareAndSerialAndEnablesTheWrite
   EXPECT_EQ(GetFocus(), Main().FilterBox->Handle);
 }
 
-// A fake sysfs in which the simulator's terminal sits under a USB adapter, as a USB-serial
-// driver files its port: device, interface, tty. The device map reads it while this lives.
-class FakeUsbAdapter {
- public:
-  FakeUsbAdapter(const std::string& folder, const std::string& devicePath,
-                 const std::string& manufacturer, const std::string& product) {
-    namespace fs = std::filesystem;
-    const std::string sys = folder + "/sys";
-    const std::string usb = sys + "/devices/pci0000:00/usb1/1-2";
-    const std::string tty = usb + "/1-2:1.0/ttyUSB0";
-    fs::create_directories(tty);
-    for (const auto& [file, text] : {std::pair<std::string, std::string>{"idVendor", "0403"},
-                                     {"idProduct", "6001"},
-                                     {"manufacturer", manufacturer},
-                                     {"product", product},
-                                     {"serial", "A10K3"}}) {
-      std::ofstream(usb + "/" + file) << text << "\n";
-    }
-    std::string entry = devicePath.substr(5);
-    std::replace(entry.begin(), entry.end(), '/', '!');
-    fs::create_directories(sys + "/class/tty/" + entry);
-    fs::create_directory_symlink(tty, sys + "/class/tty/" + entry + "/device");
-    platform::SetSerialDeviceMapRoots(sys + "/class/tty", "");
-  }
-  ~FakeUsbAdapter() { platform::SetSerialDeviceMapRoots("", ""); }
-};
-
 TEST_F(StatusTest, AnAdapterBehindThePortIsNamedByProductMakerAndSerialNumber) {
   ASSERT_NO_FATAL_FAILURE(Start());
   FakeUsbAdapter adapter(RuntimeDirectory, Sim().DevicePath(), "FTDI", "FT232R USB UART");
@@ -235,22 +207,12 @@ TEST_F(StatusTest, ASilentPortSaysNothingAnswersAndLeavesNothingOnScreen) {
 TEST_F(StatusTest, APortAnotherProgramHoldsIsRefusedAndTheProgramNamed) {
   ASSERT_NO_FATAL_FAILURE(Start());
   // A terminal program that opened the port without any lock.
-  const std::string command = "exec sleep 60 <>" + Sim().DevicePath();
-  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-  pid_t holder = 0;
-  ASSERT_EQ(posix_spawn(&holder, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ),
-            0);
-  for (int i = 0; i < 400; ++i) {
-    std::ifstream comm("/proc/" + std::to_string(holder) + "/comm");
-    std::string name;
-    if (std::getline(comm, name) && name == "sleep") break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  const pid_t holder = HoldDevice(Sim().DevicePath());
+  ASSERT_GT(holder, 0);
   ClearLog();
   ASSERT_NO_FATAL_FAILURE(ConnectToSimulator());
   const std::string status = Status();
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
+  EndHolder(holder);
   EXPECT_EQ(status, Label() + UsedBy + std::to_string(holder) + ")");
   EXPECT_TRUE(Codes().empty()) << "a byte went to a port someone else holds";
   ExpectAllEmpty();
@@ -307,8 +269,7 @@ TEST_P(ForbiddenPortTest, SaysPermissionDeniedAndARemedyThatWouldOpenIt) {
     Application.Init("ZAVIX Config");
     auto* window = static_cast<MainWindow*>(Application.MainWindow);
     platform::PumpPending();
-    const LRESULT index = SendMessageA(window->PortSelector->Handle, CB_FINDSTRINGEXACT,
-                                       static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("DENIED"));
+    const LRESULT index = window->PortSelector->IndexOf("DENIED");
     if (index < 0) _exit(101);
     ChooseItem(window->PortSelector, static_cast<int>(index));
     const std::string text = window->Status->Text();
@@ -539,9 +500,7 @@ TEST_F(LostPortTest, TheSameConverterBackOnThePortResumesReadingByItself) {
   HWND box = Main().PortSelector->Handle;
   SetFocus(box);
   platform::PressKey(VK_F4);
-  EXPECT_LT(SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                         reinterpret_cast<LPARAM>("SIMT")),
-            0);
+  EXPECT_LT(Main().PortSelector->IndexOf("SIMT"), 0);
   platform::PressKey(VK_RETURN);
   EXPECT_EQ(Status().rfind(label_ + Gone, 0), 0u) << Status();
   ASSERT_NO_FATAL_FAILURE(Return(210034));
@@ -691,26 +650,17 @@ TEST_F(StatusTest, APortAddedAfterStartIsListedWhenTheListOpens) {
     sim::SimulatorOptions options;
     options.Name = name;
     ASSERT_TRUE(late.Start(options)) << late.LastError();
-    EXPECT_LT(SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                           reinterpret_cast<LPARAM>(name.c_str())),
-              0)
+    EXPECT_LT(Main().PortSelector->IndexOf(name), 0)
         << way.name << ": listed before the list was opened";
     way.open(box);
-    EXPECT_GE(SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                           reinterpret_cast<LPARAM>(name.c_str())),
-              0)
-        << way.name;
+    EXPECT_GE(Main().PortSelector->IndexOf(name), 0) << way.name;
     EXPECT_EQ(Main().PortSelector->SelectedName(), "SIMT") << way.name;
     platform::PressKey(VK_ESCAPE);
     // The list keeps its order: shorter names first, then byte order.
-    std::vector<std::string> items;
-    for (LRESULT i = 0; i < SendMessageA(box, CB_GETCOUNT, 0, 0); ++i) {
-      char text[64] = {};
-      SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      items.push_back(text);
-    }
-    for (std::size_t i = 1; i < items.size(); ++i) {
-      EXPECT_LT(ComparePortNames(items[i - 1].c_str(), items[i].c_str()), 0) << way.name;
+    const PortNameList& names = *Main().PortSelector->PortNames;
+    EXPECT_EQ(SendMessageA(box, CB_GETCOUNT, 0, 0), names.GetCount()) << way.name;
+    for (int i = 1; i < names.GetCount(); ++i) {
+      EXPECT_LT(ComparePortNames(names.At(i - 1), names.At(i)), 0) << way.name;
     }
   }
 }

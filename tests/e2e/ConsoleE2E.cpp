@@ -107,7 +107,9 @@ class ConsoleE2E : public ::testing::Test {
     options.Name = PortName;
     options.State = state;
     ASSERT_TRUE(Simulator.Start(options)) << Simulator.LastError();
-    Console = Session->Launch({ZAVIX_CONFIG_PATH}, {{"XDG_RUNTIME_DIR", Runtime}});
+    // The console keeps its last port in the test's folder, not in the user's settings.
+    Console = Session->Launch({ZAVIX_CONFIG_PATH}, {{"XDG_RUNTIME_DIR", Runtime},
+                                                    {"XDG_CONFIG_HOME", Runtime + "/config"}});
     ASSERT_NE(Console, nullptr);
     auto found = Session->FindWindow("ZAVIX Config");
     ASSERT_TRUE(found) << "the console's window did not appear";
@@ -316,7 +318,9 @@ INSTANTIATE_TEST_SUITE_P(
 // program here, so the console must tell the process at the line's far end from a holder.
 TEST_F(ConsoleE2E, APortThatAppearsIsPickedReadLiveLostGreyedAndResumed) {
   const std::string log = Runtime + "/frames.log";
-  Console = Session->Launch({ZAVIX_CONFIG_PATH, "--log", log}, {{"XDG_RUNTIME_DIR", Runtime}});
+  Console = Session->Launch({ZAVIX_CONFIG_PATH, "--log", log},
+                            {{"XDG_RUNTIME_DIR", Runtime},
+                             {"XDG_CONFIG_HOME", Runtime + "/config"}});
   ASSERT_NE(Console, nullptr);
   auto found = Session->FindWindow("ZAVIX Config");
   ASSERT_TRUE(found) << "the console's window did not appear";

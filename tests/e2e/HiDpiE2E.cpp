@@ -65,6 +65,7 @@ class HiDpiE2E : public ::testing::Test {
   Window StartConsole(const std::map<std::string, std::string>& environment = {}) {
     std::map<std::string, std::string> env = environment;
     env["XDG_RUNTIME_DIR"] = Runtime;
+    env["XDG_CONFIG_HOME"] = Runtime + "/config";
     Console = Session->Launch({ZAVIX_CONFIG_PATH}, env);
     EXPECT_NE(Console, nullptr);
     auto found = Session->FindWindow(Title);
@@ -174,8 +175,12 @@ TEST_F(HiDpiE2E, At192DpiTheWindowIsTwiceAsLargeAndClicksAtScaledPlacesReachThei
   ASSERT_TRUE(popup) << "the port list did not drop down";
   auto list = Session->Geometry(*popup);
   ASSERT_TRUE(list);
-  EXPECT_EQ(list->X, geometry->X + 2 * PortList.X) << "the list drops from the box's left edge";
-  EXPECT_EQ(list->Width, 2 * PortList.W);
+  // The list is as wide as its longest port entry: wider than the box, it ends under the box's
+  // right edge, so that it stays over the window.
+  EXPECT_EQ(list->X + list->Width, geometry->X + 2 * (PortList.X + PortList.W))
+      << "the list drops from the box's right edge";
+  EXPECT_GE(list->Width, 2 * PortList.W);
+  EXPECT_GE(list->X, geometry->X);
   EXPECT_TRUE(
       Session->Screenshot(*popup, XvfbSession::ArtifactsDir() + "/console-port-list-192dpi.png"));
   const int rows = std::max(1, names.GetCount());

@@ -1,5 +1,6 @@
-// The port list control: a drop-down list whose entries are the port names in the list's own
-// order (shorter names first), not in the alphabetical order its sorting style would give.
+// The port list control: a drop-down list whose entries are the ports in the list's own order
+// (shorter names first), not in the alphabetical order its sorting style would give, each with
+// what is behind it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -41,7 +42,7 @@ class PortComboBoxTest : public FrameworkTest {
     std::vector<std::string> items;
     const LRESULT count = SendMessageA(box, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-      char text[64] = {};
+      char text[256] = {};
       SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
       items.push_back(text);
     }
@@ -60,8 +61,10 @@ TEST_F(PortComboBoxTest, ListsTheNamesInPortListOrderAndSelectsNone) {
   EXPECT_EQ(box->PortNames->GetCount(), 5);
   ASSERT_TRUE(box->Create());
   EXPECT_NE(box->Attributes.Style & CBS_SORT, 0u) << "the style asks for sorting";
-  EXPECT_EQ(Items(box->Handle),
-            (std::vector<std::string>{"COM1", "COM2", "COM9", "COM10", "COM11"}));
+  std::vector<std::string> expected;
+  for (const char* name : {"COM1", "COM2", "COM9", "COM10", "COM11"})
+    expected.push_back(name + std::string(" \x96 virtu\xE1ln\xED port ") + pty_.SlavePath());
+  EXPECT_EQ(Items(box->Handle), expected);
   EXPECT_EQ(SendMessageA(box->Handle, CB_GETCURSEL, 0, 0), CB_ERR);
 }
 
