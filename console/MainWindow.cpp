@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "console/MainMenu.h"
 #include "console/StatusBar.h"
 #include "conversions/SensorCatalogue.h"
+#include "framework/Application.h"
 #include "framework/Button.h"
 #include "framework/CheckBox.h"
 #include "framework/ComboBox.h"
@@ -59,6 +61,8 @@ MainWindow::MainWindow(const char* title) : Window(nullptr, title) {
   Link = new DeviceLink();
   Catalogue = new SensorCatalogue();
   EnableKeyboardHandling();
+  // The window grows by the bar's height: the controls keep their client places.
+  SetMenuBar(BuildMainMenu());
 }
 
 void MainWindow::CreateControls() {
@@ -146,6 +150,8 @@ void MainWindow::FillWindowClass(WNDCLASSA& windowClass) {
 
 void MainWindow::Setup() {
   Window::Setup();
+  Accelerators = BuildMainAccelerators();
+  if (TheApplication != nullptr) TheApplication->AcceleratorTable = Accelerators;
   for (int filter = 0; filter <= 30; ++filter) FilterBox->AddString(std::to_string(filter).c_str());
   for (const char* mode : {"Dif", "In1", "In2", "1A2"}) MeasureModeBox->AddString(mode);
   for (const char* format : {"000", "00.0", "0.00"}) FormatBox->AddString(format);
@@ -163,6 +169,10 @@ void MainWindow::Done() {
   if (TimerActive != 0) KillTimer(Handle, ReadTimerId);
   TimerActive = 0;
   Window::Done();
+  if (TheApplication != nullptr && TheApplication->AcceleratorTable == Accelerators)
+    TheApplication->AcceleratorTable = nullptr;
+  DestroyAcceleratorTable(Accelerators);
+  Accelerators = nullptr;
   DeleteObject(FaultBrush);
   FaultBrush = nullptr;
   Link->Port->Log = nullptr;
@@ -184,27 +194,14 @@ void MainWindow::Dispatch(WindowMessage& msg) {
     case WM_CTLCOLORSTATIC:
       ColourValueField(msg);
       break;
-    case WM_COMMAND:
-      if (msg.LParam == 0 && LOWORD(msg.WParam) == ShowTrendId) {
-        ShowTrend();
-      } else {
-        Window::Dispatch(msg);
-      }
+    case WM_INITMENUPOPUP:
+      GreyMenuItems(reinterpret_cast<HMENU>(msg.WParam));
       break;
     default:
       Window::Dispatch(msg);
   }
 }
 
-void MainWindow::Command(WindowMessage& msg, UINT id) {
-  switch (id) {
-    case FindConverterId:
-      FindConverter();
-      break;
-    default:
-      Window::Command(msg, id);
-  }
-}
 
 void MainWindow::ChildNotify(WindowMessage& msg, UINT id) {
   const WORD code = HIWORD(msg.WParam);

@@ -51,12 +51,17 @@ inline constexpr UINT Relay2HysteresisId = 117;
 inline constexpr UINT Relay2WindowId = 118;
 inline constexpr UINT Relay2WriteId = 119;
 
-// Commands without a control of their own (menu items).
+// Commands without a control of their own (the menu bar's items; see console/MainMenu.h).
+inline constexpr UINT SaveConfigurationId = 201;
+inline constexpr UINT LoadConfigurationId = 202;
+inline constexpr UINT CompareConfigurationId = 203;
+inline constexpr UINT ExitId = 204;
+inline constexpr UINT HistoryId = 205;
+inline constexpr UINT ShowTrendId = 207;  // opens the trend window, or raises it when it is open
+inline constexpr UINT AboutId = 208;
 // "Najít převodník": the first listed port, not held by another program, where a converter of
 // this family answers is selected and connected.
 inline constexpr UINT FindConverterId = 240;
-// Opens the trend window, or raises it when it is open.
-inline constexpr UINT ShowTrendId = 40100;
 
 // Posted once the window is up, to connect to the port the command line named and open the
 // trend window it asked for.
@@ -238,6 +243,18 @@ class MainWindow : public Window {
 
   // ---- the "..." button ----
   void OpenRangeDialog();
+
+  // ---- the menu bar: whole configurations, the history, about ----
+  // Before a drop-down opens: its items that need a converter grey without one.
+  void GreyMenuItems(HMENU popup);
+  // The converter whole into a document file, as `zavix read` writes it.
+  void SaveConfiguration();
+  // A document file's differences from the converter; `write`: offered for writing through the
+  // apply path, with the journal, after which the window reads the converter again.
+  void LoadConfiguration(bool write);
+  void ShowHistory();
+  void ShowAbout();
+  HACCEL Accelerators = nullptr;
 
   // The fault bits a control reacts to when it is drawn (0 for every other control).
   uint32_t FaultMaskOf(HWND control) const;

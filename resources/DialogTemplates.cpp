@@ -1,4 +1,4 @@
-// Dialog templates 4, 5 and 6: captions, styles, positions and sizes in dialog units, and every
+// Dialog templates 4 to 10: captions, styles, positions and sizes in dialog units, and every
 // item in template order (which is also the tab order). Texts are Windows-1250, written in UTF-8.
 #include "resources/ConsoleResources.h"
 
@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int OkId = 1;
+constexpr int CancelId = 2;
 constexpr DWORD DialogStyle = 0x00C80080;  // caption, system menu, modal frame
 constexpr DWORD OkStyle = 0x50010000;      // push button, tab stop
 constexpr DWORD LabelStyle = 0x50020000;   // left-aligned static text
@@ -167,7 +169,97 @@ const DialogTemplate SensorMatch = {"Přizpůsobení čidla"_cp1250,
                                     SensorMatchItems.data(),
                                     static_cast<int>(SensorMatchItems.size())};
 
+// ---- templates 8, 9 and 10: the configuration file, the history, about ----
+
+// A border, a vertical scroll bar, a tab stop and columns at tab stops; the history's entries
+// also tell their selection.
+constexpr DWORD RowsStyle = 0x50A10080;
+constexpr DWORD NotifyingRowsStyle = RowsStyle | 0x0001;
+// A heading over a column of rows whose list starts at x: the row text's own inset added.
+constexpr short Column(short listX, int stop) {
+  return static_cast<short>(listX + 2 + stop);
+}
+
+const std::array<DialogItemTemplate, 8> DifferencesItems = {
+    Item("STATIC", nullptr, DifferencesTitleId, 5, 5, 290, 10, LabelStyle),
+    Item("STATIC", nullptr, DifferencesSummaryId, 5, 17, 290, 10, LabelStyle),
+    Item("STATIC", "Nastavení"_cp1250, 0, Column(5, 0), 31, 100, 10, LabelStyle),
+    Item("STATIC", "V převodníku"_cp1250, 0, Column(5, ChangeColumns[0]), 31, 80, 10, LabelStyle),
+    Item("STATIC", "V souboru", 0, Column(5, ChangeColumns[1]), 31, 80, 10, LabelStyle),
+    Item("LISTBOX", nullptr, DifferencesListId, 5, 42, 290, 110, RowsStyle),
+    Item("BUTTON", "Zapsat", OkId, 185, 158, 50, 14, OkStyle),
+    Item("BUTTON", "Storno", CancelId, 245, 158, 50, 14, OkStyle),
+};
+
+const DialogTemplate Differences = {"Rozdíly"_cp1250,
+                                    DialogStyle,
+                                    0,
+                                    30,
+                                    30,
+                                    300,
+                                    177,
+                                    nullptr,
+                                    0,
+                                    DifferencesItems.data(),
+                                    static_cast<int>(DifferencesItems.size())};
+
+const std::array<DialogItemTemplate, 11> HistoryItems = {
+    Item("STATIC", nullptr, HistoryUnitId, 5, 5, 290, 10, LabelStyle),
+    Item("STATIC", "Čas"_cp1250, 0, Column(5, 0), 19, 90, 10, LabelStyle),
+    Item("STATIC", "Příkaz"_cp1250, 0, Column(5, HistoryColumns[0]), 19, 75, 10, LabelStyle),
+    Item("STATIC", "Změn"_cp1250, 0, Column(5, HistoryColumns[1]), 19, 60, 10, LabelStyle),
+    Item("LISTBOX", nullptr, HistoryEntriesId, 5, 30, 290, 75, NotifyingRowsStyle),
+    Item("STATIC", "Nastavení"_cp1250, 0, Column(5, 0), 111, 100, 10, LabelStyle),
+    Item("STATIC", "Před"_cp1250, 0, Column(5, ChangeColumns[0]), 111, 80, 10, LabelStyle),
+    Item("STATIC", "Po", 0, Column(5, ChangeColumns[1]), 111, 80, 10, LabelStyle),
+    Item("LISTBOX", nullptr, HistoryChangesId, 5, 122, 290, 75, RowsStyle),
+    Item("BUTTON", "Vrátit"_cp1250, HistoryRevertId, 185, 203, 50, 14, OkStyle),
+    Item("BUTTON", "Zavřít"_cp1250, CancelId, 245, 203, 50, 14, OkStyle),
+};
+
+const DialogTemplate History = {"Historie změn"_cp1250,
+                                DialogStyle,
+                                0,
+                                30,
+                                30,
+                                300,
+                                222,
+                                nullptr,
+                                0,
+                                HistoryItems.data(),
+                                static_cast<int>(HistoryItems.size())};
+
+const std::array<DialogItemTemplate, 5> AboutItems = {
+    Item("BUTTON", "OK", OkId, 85, 70, 50, 14, OkStyle),
+    Item("STATIC", nullptr, AboutNameId, 5, 7, 210, 10, LabelStyle),
+    Item("STATIC", nullptr, AboutVersionId, 5, 20, 210, 10, LabelStyle),
+    Item("STATIC", "Historie změn se ukládá do:"_cp1250, 0, 5, 36, 210, 10, LabelStyle),
+    Item("STATIC", nullptr, AboutJournalId, 5, 47, 210, 20, LabelStyle),
+};
+
+const DialogTemplate About = {"O programu",
+                              DialogStyle,
+                              0,
+                              50,
+                              50,
+                              220,
+                              90,
+                              nullptr,
+                              0,
+                              AboutItems.data(),
+                              static_cast<int>(AboutItems.size())};
+
 }  // namespace
+
+const DialogTemplate& DifferencesDialogTemplate() {
+  return Differences;
+}
+const DialogTemplate& HistoryDialogTemplate() {
+  return History;
+}
+const DialogTemplate& AboutDialogTemplate() {
+  return About;
+}
 
 const DialogTemplate& SensorMatchDialogTemplate() {
   return SensorMatch;
@@ -188,5 +280,8 @@ void RegisterConsoleResources() {
   RegisterDialogTemplate(TemperatureDialogTemplateId, &Temperature);
   RegisterDialogTemplate(UserLinearizationDialogTemplateId, &UserLinearization);
   RegisterDialogTemplate(SensorMatchDialogTemplateId, &SensorMatch);
+  RegisterDialogTemplate(DifferencesDialogTemplateId, &Differences);
+  RegisterDialogTemplate(HistoryDialogTemplateId, &History);
+  RegisterDialogTemplate(AboutDialogTemplateId, &About);
   RegisterIcon(ConsoleIconId, &ConsoleIcon());
 }

@@ -1,9 +1,11 @@
 // The "Listbox" class: single and multiple selection, sorting on LB_ADDSTRING only, prefix
 // searches without regard to case, item data, a scroll bar when the items outgrow the box.
 // LBN_SELCHANGE and LBN_DBLCLK tell the parent of the user's actions only (with LBS_NOTIFY).
+// With LBS_USETABSTOPS a tab in an item moves on to the next tab stop, set in dialog units.
 #include "platform/controls/ListBoxControl.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/controls/ControlSupport.h"
 #include "platform/controls/ItemList.h"
@@ -23,6 +25,7 @@ struct ListBoxState {
   bool Dragging = false;  // the scroll bar's thumb is being dragged
   int DragOffset = 0;
   HFONT Font = nullptr;
+  std::vector<int> TabStops{32};  // dialog units; one stop repeats at its multiples
 };
 
 WindowStates<ListBoxState>& States() {
@@ -177,6 +180,32 @@ LRESULT GetSelItems(HWND window, ListBoxState* state, WPARAM room, LPARAM out) {
     ++stored;
   }
   return stored;
+}
+
+// No stops: every 32 dialog units; one: at its multiples; more: at each, in rising order.
+LRESULT SetTabStops(HWND window, ListBoxState* state, WPARAM count, LPARAM stops) {
+  const int* given = reinterpret_cast<const int*>(stops);
+  if (count > 0 && given == nullptr) return FALSE;
+  std::vector<int> set;
+  for (WPARAM i = 0; i < count; ++i) {
+    if (given[i] <= 0 || (!set.empty() && given[i] <= set.back())) return FALSE;
+    set.push_back(given[i]);
+  }
+  if (set.empty()) set.push_back(32);
+  state->TabStops = std::move(set);
+  Repaint(window);
+  return TRUE;
+}
+
+// The stops in pixels, by the dialog units of the dialog the list sits in.
+std::vector<int> TabStopPixels(HWND window, const ListBoxState* state) {
+  std::vector<int> pixels;
+  for (int stop : state->TabStops) {
+    RECT r{stop, 0, 0, 0};
+    MapDialogRect(GetParent(window), &r);
+    pixels.push_back(std::max(1, static_cast<int>(r.left)));
+  }
+  return pixels;
 }
 
 LRESULT SetTopIndex(HWND window, ListBoxState* state, WPARAM which) {
@@ -414,6 +443,7 @@ void Paint(HWND window, ListBoxState* state) {
   bool multi = IsMulti(window);
   if (state->Focused) look.FocusIndex = multi ? state->Caret : state->Selection;
   if (state->Focused && look.FocusIndex < 0 && state->Items.Count() > 0) look.FocusIndex = 0;
+  if ((StyleOf(window) & LBS_USETABSTOPS) != 0) look.TabStops = TabStopPixels(window, state);
   ListGeometry geometry = Geometry(window, state);
   auto isSelected = [state, multi](int index) {
     return multi ? state->Items.At(index).Selected : index == state->Selection;
@@ -515,6 +545,8 @@ LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       return SetCaretIndex(window, state, wParam);
     case LB_GETCARETINDEX:
       return state->Caret;
+    case LB_SETTABSTOPS:
+      return SetTabStops(window, state, wParam, lParam);
     case LB_GETITEMRECT:
       return GetItemRect(window, state, wParam, lParam);
     default:

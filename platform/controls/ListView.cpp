@@ -2,10 +2,41 @@
 #include "platform/controls/ListView.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/controls/ControlSupport.h"
 
 namespace controls {
+
+namespace {
+
+int NextTabStop(const std::vector<int>& stops, int x) {
+  for (int stop : stops)
+    if (stop > x) return stop;
+  const int step = std::max(1, stops.back());
+  return (x / step + 1) * step;
+}
+
+// The text in columns: each part after a tab starts at the next stop beyond the text before it.
+void DrawColumns(HDC dc, const std::string& text, RECT area, const std::vector<int>& stops) {
+  constexpr UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+  int x = 0;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t tab = text.find('\t', from);
+    const std::string part = text.substr(from, tab == std::string::npos ? tab : tab - from);
+    RECT partRect{area.left + x, area.top, area.right, area.bottom};
+    if (partRect.left < partRect.right)
+      DrawTextA(dc, part.c_str(), static_cast<int>(part.size()), &partRect, format);
+    if (tab == std::string::npos) return;
+    SIZE size{};
+    GetTextExtentPoint32A(dc, part.c_str(), static_cast<int>(part.size()), &size);
+    x = NextTabStop(stops, x + size.cx);
+    from = tab + 1;
+  }
+}
+
+}  // namespace
 
 int MaxTop(int count, int visible) {
   return std::max(0, count - visible);
@@ -104,8 +135,11 @@ void PaintList(HDC dc, const ListGeometry& geometry, const ItemList& items, int 
     SetTextColor(dc, colour);
     const std::string& text = items.At(index).Text;
     RECT textRect{row.left + 2, row.top, row.right - 1, row.bottom};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (look.TabStops.empty())
+      DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
+                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    else
+      DrawColumns(dc, text, textRect, look.TabStops);
     if (index == look.FocusIndex) DrawFocusRect(dc, &row);
   }
   if (geometry.Scrolls) PaintScrollBar(dc, geometry.Bar, look.Enabled);

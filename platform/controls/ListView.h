@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/Windows.h"
 #include "platform/controls/ItemList.h"
@@ -49,6 +50,9 @@ struct ListLook {
   COLORREF Text = 0;            // the colour request's text colour
   bool Enabled = true;
   int FocusIndex = -1;  // the row with the dotted focus frame, −1 for none
+  // A tab in an item's text moves on to the next of these pixel offsets from the text's left
+  // (beyond the last, to further multiples of the last); empty: tabs are drawn as they are.
+  std::vector<int> TabStops;
 };
 
 void PaintList(HDC dc, const ListGeometry& geometry, const ItemList& items, int top,

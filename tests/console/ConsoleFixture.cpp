@@ -26,6 +26,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/start/DisplayStart.h"
 #include "platform/ui/DisplayBackend.h"
+#include "platform/ui/WindowManager.h"
 #include "resources/ConsoleResources.h"
 
 namespace consoletest {
@@ -57,6 +58,17 @@ std::string Text(HWND window) {
   char buffer[256] = {};
   GetWindowTextA(window, buffer, sizeof buffer);
   return buffer;
+}
+
+std::vector<std::string> ListRows(HWND list) {
+  std::vector<std::string> rows;
+  const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char text[256] = {};
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    rows.emplace_back(text);
+  }
+  return rows;
 }
 
 std::uint32_t Bits(float value) {
@@ -250,6 +262,10 @@ RECT ConsoleTest::ClientRectOf(HWND child, HWND top) const {
 std::uint32_t ConsoleTest::PixelAt(HWND top, int x, int y) const {
   platform::PaintAll();
   Surface* surface = platform::WindowSurface(top);
+  // The surface holds the menu bar above the client area.
+  const POINT origin = platform::ClientOriginOnSurface(top);
+  x += origin.x;
+  y += origin.y;
   if (surface == nullptr || x < 0 || y < 0 || x >= surface->Width || y >= surface->Height)
     return 0xFF000000u;  // no such pixel: matches no colour
   return surface->At(x, y) & 0xFFFFFF;
@@ -260,7 +276,9 @@ int ConsoleTest::CountPixels(HWND child, std::uint32_t colour) const {
   HWND top = TopLevelOf(child);
   Surface* surface = platform::WindowSurface(top);
   if (surface == nullptr) return 0;
-  const RECT r = ClientRectOf(child, top);
+  RECT r = ClientRectOf(child, top);
+  const POINT origin = platform::ClientOriginOnSurface(top);
+  OffsetRect(&r, origin.x, origin.y);
   int count = 0;
   for (int y = r.top + 2; y < r.bottom - 2; ++y) {
     for (int x = r.left + 2; x < r.right - 2; ++x) {

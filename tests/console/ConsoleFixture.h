@@ -46,6 +46,8 @@ constexpr std::uint32_t White = 0xFFFFFF;
 constexpr std::uint32_t LightGrey = 0xC0C0C0;
 
 std::string Text(HWND window);
+// The items of a list box, in order.
+std::vector<std::string> ListRows(HWND list);
 std::uint32_t Bits(float value);
 // The data bytes of a request frame (after code and length, before the checksum).
 std::vector<std::uint8_t> DataOf(const std::vector<std::uint8_t>& frame);

@@ -142,8 +142,9 @@ TEST_F(LayoutTest, MainWindowHasItsTitleStyleAndOuterSize) {
   RECT r;
   GetWindowRect(MainHandle(), &r);
   EXPECT_EQ(r.right - r.left, 725);
-  // 552 for the controls' area and 22 for the status bar below it.
-  EXPECT_EQ(r.bottom - r.top, 574);
+  // 552 for the controls' area, 22 for the status bar below it and 19 for the menu bar.
+  EXPECT_EQ(r.bottom - r.top, 593);
+  EXPECT_NE(GetMenu(MainHandle()), nullptr);
 }
 
 TEST_F(LayoutTest, EveryControlInCreationOrderWithIdTextPlaceAndStyle) {
@@ -187,6 +188,7 @@ TEST_F(LayoutTest, EveryControlInCreationOrderWithIdTextPlaceAndStyle) {
 // place and the status bar stays inside the client area.
 TEST_F(LayoutTest, AMenuBarGrowsTheWindowAndEveryControlKeepsItsPlace) {
   ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(Main().SetMenuBar(nullptr));  // the window as it is without its own bar
   std::vector<RECT> before;
   for (HWND child = GetWindow(MainHandle(), GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {

@@ -23,6 +23,7 @@
 #include "link/PortComboBox.h"
 #include "link/PortNameList.h"
 #include "platform/gdi/Surface.h"
+#include "platform/ui/WindowManager.h"
 #include "platform/kernel/SerialDeviceMap.h"
 #include "platform/ui/Clock.h"
 #include "tests/console/ConsoleFixture.h"
@@ -124,7 +125,10 @@ class StatusTest : public ConsoleTest {
     platform::PaintAll();
     Surface* surface = platform::WindowSurface(MainHandle());
     if (surface == nullptr) return -1;
-    const RECT r = ClientRectOf(field, MainHandle());
+    RECT r = ClientRectOf(field, MainHandle());
+    // The surface holds the menu bar above the client area.
+    const POINT origin = platform::ClientOriginOnSurface(MainHandle());
+    OffsetRect(&r, origin.x, origin.y);
     int dark = 0;
     for (int y = r.top + 2; y < r.bottom - 2; ++y) {
       for (int x = r.left + 2; x < r.right - 2; ++x) {

@@ -235,3 +235,64 @@ TEST_F(ListBoxTest, TheThumbDragsAndTheWheelTurns) {
 }
 
 }  // namespace
+
+namespace {
+
+// With LBS_USETABSTOPS each part after a tab starts at the next stop (dialog units from the
+// row's text) beyond the text before it; the parts' left edges are found in the row's pixels.
+TEST_F(ListBoxTest, TabsSetTheColumnsOfARow) {
+  const int unit = LOWORD(GetDialogBaseUnits());  // pixels per 4 dialog units
+  auto px = [unit](int units) { return (units * unit + 2) / 4; };
+  struct Case {
+    const char* Name;
+    std::vector<int> Stops;  // LB_SETTABSTOPS; empty: not sent
+    const char* Text;
+    std::vector<int> Starts;  // each part's stop in dialog units
+  };
+  const Case cases[] = {
+      {"every 32 units unless set", {}, "a\tb\tc", {0, 32, 64}},
+      {"the stops given", {40, 90}, "a\tb\tc", {0, 40, 90}},
+      {"a long part moves on to the next stop", {10, 60, 100},
+       "abcdefghijkl\tm\tn", {0, 60, 100}},
+      {"one stop repeats", {24}, "a\tb\tc", {0, 24, 48}},
+  };
+  for (const Case& c : cases) {
+    HWND list = host.Add("Listbox", "", LBS_USETABSTOPS, 10, 10, 380, 60, 40, WS_EX_CLIENTEDGE);
+    if (!c.Stops.empty()) {
+      EXPECT_TRUE(SendMessageA(list, LB_SETTABSTOPS, c.Stops.size(),
+                               reinterpret_cast<LPARAM>(c.Stops.data())))
+          << c.Name;
+    }
+    Add(list, c.Text);
+    const RECT rect = host.RectInHost(list);
+    const int textLeft = rect.left + 2 + 2, top = rect.top + 2, bottom = rect.bottom - 2;
+    // The left edge of each run of dark columns, with gaps wider than a letter's between runs.
+    std::vector<int> starts;
+    int lastDark = -100;
+    for (int x = textLeft - 1; x < rect.right - 2; ++x) {
+      bool dark = false;
+      for (int y = top; y < bottom && !dark; ++y) dark = (host.Pixel(x, y) & 0xFF) < 96;
+      if (!dark) continue;
+      if (x - lastDark > px(6)) starts.push_back(x - textLeft);
+      lastDark = x;
+    }
+    ASSERT_EQ(starts.size(), c.Starts.size()) << c.Name;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      EXPECT_GE(starts[i], px(c.Starts[i])) << c.Name << ", part " << i;
+      EXPECT_LE(starts[i], px(c.Starts[i]) + 2) << c.Name << ", part " << i;
+    }
+    DestroyWindow(list);
+  }
+}
+
+TEST_F(ListBoxTest, TabStopsOutOfOrderAreRefused) {
+  HWND list = AddList(LBS_USETABSTOPS, {"a\tb"});
+  const int falling[2] = {50, 20};
+  const int negative[1] = {-4};
+  EXPECT_FALSE(SendMessageA(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(falling)));
+  EXPECT_FALSE(SendMessageA(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(negative)));
+  EXPECT_FALSE(SendMessageA(list, LB_SETTABSTOPS, 1, 0));
+  EXPECT_TRUE(SendMessageA(list, LB_SETTABSTOPS, 0, 0));
+}
+
+}  // namespace
