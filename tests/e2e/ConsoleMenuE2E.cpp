@@ -2,8 +2,8 @@
 // simulator: "Soubor" opened by the mouse, "Načíst konfiguraci…" by the keyboard, a file from
 // another converter typed into the open dialog, its differences listed, "Storno" pressed, and a
 // `zavix read` afterwards showing that nothing was written; Ctrl+O opens the open dialog and
-// "Zobrazit" opens the trend window. Screenshots of the open menu and of the differences go to
-// <build>/e2e-artifacts.
+// "Zobrazit" opens the trend window. Screenshots of the open menu, the open dialog and the
+// differences go to <build>/e2e-artifacts.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -207,6 +207,10 @@ TEST_P(ConsoleMenuE2E, CtrlOOpensTheOpenDialogAndZobrazitTheTrendWindow) {
   ASSERT_TRUE(Session->Key("ctrl+o"));
   auto open = WaitForFocused(OpenTitle);
   ASSERT_TRUE(open) << "Ctrl+O did not open the open dialog";
+  // Drawn once the empty part of its file list shows white.
+  ASSERT_TRUE(Session->WaitForPixel(*open, 30 * Scale, 250 * Scale, 0xFFFFFF, 10000));
+  EXPECT_TRUE(Session->Screenshot(*open, XvfbSession::ArtifactsDir() + "/console-open-dialog-scale" +
+                                             std::to_string(Scale) + ".png"));
   ASSERT_TRUE(Session->Key("Escape"));
   ASSERT_TRUE(Session->WaitForNoWindow(OpenTitle));
   // "Zobrazit", the third title, by the keyboard: F10, Right twice, Down opens it, Enter.
