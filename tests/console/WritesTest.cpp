@@ -1,10 +1,12 @@
 // What the controls write: the boxes and the access check box with their exact frames, the
 // memory read and reset, and the relay settings read, written and shown as echoed.
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/CheckBox.h"
@@ -158,14 +160,19 @@ TEST_F(ConsoleTest, MemoryButtonsReadAndResetWithTheirFrames) {
   EXPECT_EQ(FramesOf(41), (std::vector<Bytes>{Frame(41, {0, 0})}));
   EXPECT_EQ(FramesOf(40), (std::vector<Bytes>{{0x01, 0x28, 0x02, 0x00, 0x00, 0xD5}}));
   EXPECT_EQ(Codes(), (std::vector<int>{41, 40}));
-  // The fields show what the replies say the memory holds after the reset.
+  // The fields show what the replies say the memory holds after the reset. The simulator logs
+  // a reply once it has written it, so the console may have read it before it is in the log.
   auto replyWord = [&](int code) {
-    const std::vector<sim::LogEntry> log = Sim().Log();
-    for (std::size_t i = 0; i + 1 < log.size(); ++i) {
-      if (log[i].Dir == sim::LogEntry::Direction::Received && log[i].Code == code &&
-          log[i + 1].Dir == sim::LogEntry::Direction::Sent && log[i + 1].Bytes.size() == 5)
-        return static_cast<int16_t>(log[i + 1].Bytes[2] | (log[i + 1].Bytes[3] << 8));
-    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      const std::vector<sim::LogEntry> log = Sim().Log();
+      for (std::size_t i = 0; i + 1 < log.size(); ++i) {
+        if (log[i].Dir == sim::LogEntry::Direction::Received && log[i].Code == code &&
+            log[i + 1].Dir == sim::LogEntry::Direction::Sent && log[i + 1].Bytes.size() == 5)
+          return static_cast<int16_t>(log[i + 1].Bytes[2] | (log[i + 1].Bytes[3] << 8));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < deadline);
     ADD_FAILURE() << "no reply to " << code;
     return int16_t{0};
   };
