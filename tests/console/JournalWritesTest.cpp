@@ -28,16 +28,9 @@ struct ZavixRun {
   std::string Out;  // standard output and messages together
 };
 
+// The journal is in the test's folder (XDG_STATE_HOME, set by the fixture).
 class JournalWritesTest : public ConsoleTest {
  protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
-    setenv("XDG_STATE_HOME", (RuntimeDirectory + "/state").c_str(), 1);
-  }
-  void TearDown() override {
-    ConsoleTest::TearDown();
-    unsetenv("XDG_STATE_HOME");
-  }
   std::vector<HistoryEntry> History() {
     return UnitHistory(Main().ConnectedFamily, Main().ConnectedSerial);
   }
