@@ -32,18 +32,20 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr const char* PortName = "E2E1";
 
 // Places in the main window's client area, as the layout gives them.
+// The window's places: the client area starts under the menu bar, 19 units high.
+constexpr int MenuBar = 19;
 struct Box {
   int X, Y, W, H;
   int CentreX() const { return X + W / 2; }
   int CentreY() const { return Y + H / 2; }
 };
-constexpr Box PortList = {590, 10, 120, 20};
-constexpr Box ConverterField = {140, 10, 120, 20};
-constexpr Box FirmwareField = {140, 35, 120, 20};
-constexpr Box Input1Field = {620, 165, 80, 20};
-constexpr Box RangeButton = {268, 165, 32, 24};
-constexpr Box ReadBox = {530, 330, 90, 20};
-constexpr Box StatusBarBox = {2, 529, 715, 18};
+constexpr Box PortList = {590, MenuBar + 10, 120, 20};
+constexpr Box ConverterField = {140, MenuBar + 10, 120, 20};
+constexpr Box FirmwareField = {140, MenuBar + 35, 120, 20};
+constexpr Box Input1Field = {620, MenuBar + 165, 80, 20};
+constexpr Box RangeButton = {268, MenuBar + 165, 32, 24};
+constexpr Box ReadBox = {530, MenuBar + 330, 90, 20};
+constexpr Box StatusBarBox = {2, MenuBar + 529, 715, 18};
 
 bool IsDark(std::uint32_t rgb) {
   return ((rgb >> 16) & 0xFF) < 96 && ((rgb >> 8) & 0xFF) < 96 && (rgb & 0xFF) < 96;

@@ -27,13 +27,15 @@ constexpr const char* PortName = "HIDPI1";
 constexpr const char* Title = "ZAVIX Config";
 
 // Places in the main window's client area in units, as the layout gives them.
+// The window's places: the client area starts under the menu bar, 19 units high.
+constexpr int MenuBar = 19;
 struct Box {
   int X, Y, W, H;
 };
-constexpr Box PortList = {590, 10, 120, 20};
-constexpr Box ConverterField = {140, 10, 120, 20};
-constexpr Box ReadBox = {530, 330, 90, 20};
-constexpr Box RangeButton = {268, 165, 32, 24};
+constexpr Box PortList = {590, MenuBar + 10, 120, 20};
+constexpr Box ConverterField = {140, MenuBar + 10, 120, 20};
+constexpr Box ReadBox = {530, MenuBar + 330, 90, 20};
+constexpr Box RangeButton = {268, MenuBar + 165, 32, 24};
 
 class HiDpiE2E : public ::testing::Test {
  protected:
@@ -142,7 +144,7 @@ TEST_F(HiDpiE2E, At192DpiTheWindowIsTwiceAsLargeAndClicksAtScaledPlacesReachThei
         << "the sunken edge at " << b.X << ", " << b.Y << " is two device pixels per unit";
   }
   // The captions are drawn, in the same places, but not as enlarged copies of small glyphs.
-  const Box caption = {10, 10, 120, 20};
+  const Box caption = {10, MenuBar + 10, 120, 20};
   int ink = 0, unlike = 0;
   for (int y = 2 * caption.Y; y < 2 * (caption.Y + caption.H); ++y)
     for (int x = 2 * caption.X; x < 2 * (caption.X + caption.W); ++x) {
