@@ -215,20 +215,20 @@ void MainWindow::ChildNotify(WindowMessage& msg, UINT id) {
       break;
     case FilterBoxId:
       if (selectionChanged)
-        ReportWrite("Filtr", Link->WriteFilter(static_cast<uint16_t>(FilterBox->GetSelIndex())));
+        WriteField("Filtr", CommandCode::Filter, static_cast<int>(FilterBox->GetSelIndex()));
       break;
     case MeasureModeBoxId:
       if (selectionChanged)
-        ReportWrite("Režim měření"_cp1250,
-                    Link->WriteMeasureMode(static_cast<uint8_t>(MeasureModeBox->GetSelIndex())));
+        WriteField("Režim měření"_cp1250, CommandCode::MeasureMode,
+                   static_cast<int>(MeasureModeBox->GetSelIndex()));
       break;
     case FormatBoxId:
       if (selectionChanged) ChangeDisplayFormat();
       break;
     case DisplayModeBoxId:
       if (selectionChanged)
-        ReportWrite("Režim zobrazení"_cp1250,
-                    Link->WriteDisplayMode(static_cast<uint8_t>(DisplayModeBox->GetSelIndex())));
+        WriteField("Režim zobrazení"_cp1250, CommandCode::DisplayMode,
+                   static_cast<int>(DisplayModeBox->GetSelIndex()));
       break;
     case ReadMemoryButtonId:
       ReadMemory();
@@ -237,8 +237,8 @@ void MainWindow::ChildNotify(WindowMessage& msg, UINT id) {
       ResetMemory();
       break;
     case ParametersCheckId:
-      ReportWrite("Parametry",
-                  Link->WriteParamLock(static_cast<uint8_t>(1 - ParametersCheck->GetCheck())));
+      WriteField("Parametry", CommandCode::ParamLock,
+                 static_cast<int>(1 - ParametersCheck->GetCheck()));
       break;
     case ReadCheckId:
       SwitchReadTimer();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "configuration/Document.h"
 #include "console/CommandLine.h"
 #include "framework/Window.h"
 #include "link/ConverterReading.h"
@@ -28,6 +29,7 @@ struct LiveReading;
 struct LiveRound;
 struct RelayReading;
 class TrendWindow;
+struct DialogWrites;
 
 // Control ids the main window acts on.
 // The window's outer size in units, the status bar below it adding its own height.
@@ -240,6 +242,26 @@ class MainWindow : public Window {
   void FeedTrend(const LiveRound& reading);
   // The port went away: the lines break here.
   void FeedTrendLost();
+
+  // ---- the window's writes in the journal (console/MainWindowJournal.cpp) ----
+  // The connected converter as the window knows it: its read-all, brought up to date after each
+  // write; the as-found of the window's next change.
+  std::optional<ConverterDocument> Kept;
+  void KeepDocument(const ConverterReading& reading);
+  // A write of `code` from `wanted` ended: what the converter holds now (the value written, or
+  // for an unanswered write what it reads back; a refusal changed nothing) goes into the journal.
+  void JournalWrite(const ConverterSettings& wanted, CommandCode code, bool written, bool refused);
+  // What the converter is known to hold now, kept as a change when it differs from Kept; a
+  // journal that cannot keep it is told on the bar.
+  void KeepWrite(const ConverterSettings& held);
+  // The converter holds the display format (written, or read back after an unanswered write).
+  void KeepFormat(uint8_t format);
+  // A range dialog closed: what it read completes the as-found, what its OK wrote and the
+  // converter took is kept as a change.
+  void KeepDialogWrites(const DialogWrites& writes);
+  // A box's or the lock's write (Filter, MeasureMode, DisplayMode, ParamLock) of `value`, told on
+  // the bar and kept in the journal.
+  bool WriteField(const char* name, CommandCode code, int value);
 
   // ---- the "..." button ----
   void OpenRangeDialog();

@@ -80,6 +80,7 @@ void MainWindow::ReadAll() {
   LiveRound live;
   static_cast<LiveReading&>(live) = reading.Live;
   ShowInternalValues(live, true);
+  KeepDocument(reading);
 }
 
 void MainWindow::ApplyInputWiring(uint8_t code, const WiringReading& reading) {

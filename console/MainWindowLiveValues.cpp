@@ -177,6 +177,7 @@ void MainWindow::ChangeDisplayFormat() {
     ApplyDisplayFormat(newFormat);
     FormatKnown = true;
     ReportWrite(name, true);
+    KeepFormat(newFormat);
     return;
   }
   if (Link->LastFailure() == LinkFailure::Negative) {
@@ -196,6 +197,7 @@ void MainWindow::ChangeDisplayFormat() {
   if (!FormatKnown || reported != CurrentFormat) ApplyDisplayFormat(reported);
   FormatKnown = true;
   ReportWrite(name, reported == newFormat);
+  KeepFormat(reported);
 }
 
 void MainWindow::ApplyDisplayFormat(uint8_t format) {

@@ -136,6 +136,10 @@ void MainWindow::WriteRelaySettings(int relay) {
       !ReadUnsigned16Field(Handle, edits.OffDelay, names.OffDelay, settings.OffDelay))
     return;
   const bool written = relay == 1 ? Link->WriteRelay1(settings) : Link->WriteRelay2(settings);
+  const bool refused = !written && Link->LastFailure() == LinkFailure::Negative;
   if (written) ShowRelay(relay, settings);
   ReportWrite(relay == 1 ? "Relé 1"_cp1250 : "Relé 2"_cp1250, written);
+  ConverterSettings wanted;
+  (relay == 1 ? wanted.Relay1 : wanted.Relay2) = settings;
+  JournalWrite(wanted, relay == 1 ? CommandCode::Relay1 : CommandCode::Relay2, written, refused);
 }

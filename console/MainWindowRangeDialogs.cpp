@@ -11,16 +11,24 @@ void MainWindow::OpenRangeDialog() {
   const LRESULT index = SensorTypeBox->GetSelIndex();
   if (index < 0) return;
   DialogObject* dialog = nullptr;
+  DialogWrites writes;
   if (index == 0) {
     // The display range is entered in the display format.
     if (!DisplayFormatReady()) return;
-    dialog = new RangeDialog(this, Link, CurrentFormat);
+    auto* range = new RangeDialog(this, Link, CurrentFormat);
+    range->Writes = &writes;
+    dialog = range;
   } else if (index == SensorTypeBox->GetCount() - 1) {
-    dialog = new UserLinearizationDialog(this, Link);
+    auto* user = new UserLinearizationDialog(this, Link);
+    user->Writes = &writes;
+    dialog = user;
   } else {
     const SensorModel* sensor = Catalogue->At(static_cast<int>(index));
     if (sensor == nullptr) return;
-    dialog = new TemperatureDialog(this, Link, sensor, InputWiring);
+    auto* temperature = new TemperatureDialog(this, Link, sensor, InputWiring);
+    temperature->Writes = &writes;
+    dialog = temperature;
   }
   TheApplication->RunDialog(dialog);
+  KeepDialogWrites(writes);
 }

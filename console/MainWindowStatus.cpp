@@ -214,6 +214,7 @@ void MainWindow::ReportOpenFailure(const std::string& port, DWORD error, const P
 }
 
 void MainWindow::ClearConverterFields() {
+  Kept.reset();  // no converter: no document to change
   for (ValueField* field :
        {ConverterField, FirmwareField, SerialNumberField, InputsField, OutputsField, MinimumField,
         MaximumField, Input1Field, Input2Field, Value1Field, Value2Field, DifferenceField}) {

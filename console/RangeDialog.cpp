@@ -21,14 +21,16 @@ RangeDialog::RangeDialog(WindowObject* parent, DeviceLink* link, uint8_t format)
 
 void RangeDialog::Setup() {
   GreyDialog::Setup();
+  DialogWrites unused;
+  ConverterSettings& found = (Writes != nullptr ? *Writes : unused).Found;
   float measure = 0.0f;
-  if (Link->ReadMeasureLow(measure)) MeasureLowEdit->SetFixed(2, measure);
-  if (Link->ReadMeasureHigh(measure)) MeasureHighEdit->SetFixed(2, measure);
+  if (Link->ReadMeasureLow(measure)) MeasureLowEdit->SetFixed(2, *(found.MeasureLow = measure));
+  if (Link->ReadMeasureHigh(measure)) MeasureHighEdit->SetFixed(2, *(found.MeasureHigh = measure));
   int16_t counts = 0;
   if (Link->ReadDisplayLow(counts))
-    DisplayLowEdit->SetScaled(0, Format, static_cast<float>(counts));
+    DisplayLowEdit->SetScaled(0, Format, static_cast<float>(*(found.DisplayLow = counts)));
   if (Link->ReadDisplayHigh(counts))
-    DisplayHighEdit->SetScaled(0, Format, static_cast<float>(counts));
+    DisplayHighEdit->SetScaled(0, Format, static_cast<float>(*(found.DisplayHigh = counts)));
 }
 
 void RangeDialog::Ok(WindowMessage& msg) {
@@ -48,6 +50,10 @@ void RangeDialog::Ok(WindowMessage& msg) {
   upload.DisplayLow = displayLow;
   upload.DisplayHigh = displayHigh;
   upload.LinDegree = 0;  // a plain range switches the linearization off
-  WriteSettings(*Link, upload);
+  const ConverterSettings taken = WriteSettings(*Link, upload);
+  if (Writes != nullptr) {
+    Writes->Taken = taken;
+    Writes->Written = true;
+  }
   GreyDialog::Ok(msg);
 }

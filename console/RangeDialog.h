@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "console/DialogWrites.h"
 #include "framework/DialogObject.h"
 
 class NumericEdit;
@@ -16,6 +17,7 @@ class RangeDialog : public GreyDialog {
   NumericEdit* DisplayLowEdit = nullptr;
   NumericEdit* DisplayHighEdit = nullptr;
   DeviceLink* Link = nullptr;  // borrowed from the main window
+  DialogWrites* Writes = nullptr;  // what it read and wrote, for the journal; may be null
   uint8_t Format = 0;          // the display format in force when the dialog was opened
 
   RangeDialog(WindowObject* parent, DeviceLink* link, uint8_t format);

@@ -49,8 +49,12 @@ void TemperatureDialog::Setup() {
   GreyDialog::Setup();
   SensorNameField->SetText(Sensor->ModelName);
   SensorRangeField->ShowRange(Sensor->MinTemperature, Sensor->MaxTemperature);
+  DialogWrites unused;
+  ConverterSettings& found = (Writes != nullptr ? *Writes : unused).Found;
   uint8_t degree = 0;
-  if (!Link->ReadLinDegree(degree) || degree == 0) {
+  const bool degreeRead = Link->ReadLinDegree(degree);
+  if (degreeRead) found.LinDegree = degree;
+  if (!degreeRead || degree == 0) {
     ShowModelLimits();
     return;
   }
@@ -64,6 +68,9 @@ void TemperatureDialog::Setup() {
     ShowModelLimits();
     return;
   }
+  found.LinTable = table;
+  found.MeasureLow = low;
+  found.MeasureHigh = high;
   MinTemperatureEdit->SetInteger(RoundToNearestEven(EvaluateLinearization(table, degree, low)));
   MaxTemperatureEdit->SetInteger(RoundToNearestEven(EvaluateLinearization(table, degree, high)));
 }
@@ -103,6 +110,10 @@ void TemperatureDialog::Ok(WindowMessage& msg) {
                 MB_OK | MB_ICONERROR);
     return;
   }
-  WriteSettings(*Link, *upload);
+  const ConverterSettings taken = WriteSettings(*Link, *upload);
+  if (Writes != nullptr) {
+    Writes->Taken = taken;
+    Writes->Written = true;
+  }
   GreyDialog::Ok(msg);
 }

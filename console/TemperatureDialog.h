@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/DialogWrites.h"
 #include "framework/DialogObject.h"
 
 class ValueField;
@@ -22,6 +23,7 @@ class TemperatureDialog : public GreyDialog {
   NumericEdit* MinTemperatureEdit = nullptr;
   NumericEdit* MaxTemperatureEdit = nullptr;
   DeviceLink* Link = nullptr;           // borrowed from the main window
+  DialogWrites* Writes = nullptr;  // what it read and wrote, for the journal; may be null
   const SensorModel* Sensor = nullptr;  // borrowed from the main window's catalogue
   std::optional<uint8_t> InputWiring;   // the converter's, which bounds the range in ohms
 

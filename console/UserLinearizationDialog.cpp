@@ -27,12 +27,15 @@ UserLinearizationDialog::UserLinearizationDialog(WindowObject* parent, DeviceLin
 
 void UserLinearizationDialog::Setup() {
   GreyDialog::Setup();
+  DialogWrites unused;
+  ConverterSettings& found = (Writes != nullptr ? *Writes : unused).Found;
   float measure = 0.0f;
-  if (Link->ReadMeasureLow(measure)) MeasureLowEdit->SetFixed(2, measure);
-  if (Link->ReadMeasureHigh(measure)) MeasureHighEdit->SetFixed(2, measure);
+  if (Link->ReadMeasureLow(measure)) MeasureLowEdit->SetFixed(2, *(found.MeasureLow = measure));
+  if (Link->ReadMeasureHigh(measure)) MeasureHighEdit->SetFixed(2, *(found.MeasureHigh = measure));
   int suggested = 1;
   LinearizationTable table;
   if (Link->ReadLinTable(table)) {
+    found.LinTable = table;
     for (int i = 0; i < CoefficientCount; ++i) CoefficientEdits[i]->SetFloat(table.K[i]);
     for (int i = 1; i < CoefficientCount; ++i) {
       DegreeBox->AddString(std::to_string(i).c_str());
@@ -42,6 +45,7 @@ void UserLinearizationDialog::Setup() {
   }
   uint8_t degree = 0;
   if (Link->ReadLinDegree(degree)) {
+    found.LinDegree = degree;
     const int n = degree == 0 ? suggested : degree;
     DegreeBox->SetSelIndex(n - 1);
   }
@@ -67,7 +71,11 @@ void UserLinearizationDialog::Ok(WindowMessage& msg) {
   upload.MeasureHigh = measureHigh;
   upload.LinTable = table;
   upload.LinDegree = static_cast<uint8_t>(degreeIndex + 1);
-  WriteSettings(*Link, upload);
+  const ConverterSettings taken = WriteSettings(*Link, upload);
+  if (Writes != nullptr) {
+    Writes->Taken = taken;
+    Writes->Written = true;
+  }
   GreyDialog::Ok(msg);
 }
 

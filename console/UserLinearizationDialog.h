@@ -2,6 +2,7 @@
 // 9, shown as the converter holds them and uploaded as a whole on OK.
 #pragma once
 
+#include "console/DialogWrites.h"
 #include "framework/DialogObject.h"
 
 class NumericEdit;
@@ -17,6 +18,7 @@ class UserLinearizationDialog : public GreyDialog {
   ComboBox* DegreeBox = nullptr;
   NumericEdit* CoefficientEdits[CoefficientCount] = {};
   DeviceLink* Link = nullptr;  // borrowed from the main window
+  DialogWrites* Writes = nullptr;  // what it read and wrote, for the journal; may be null
 
   UserLinearizationDialog(WindowObject* parent, DeviceLink* link);
 

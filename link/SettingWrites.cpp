@@ -191,9 +191,14 @@ bool ReadSetting(DeviceLink& link, CommandCode code, ConverterSettings& s) {
   }
 }
 
-void WriteSettings(DeviceLink& link, const ConverterSettings& settings) {
-  for (CommandCode code : SettingWriteOrder)
-    if (HasSetting(settings, code)) WriteSetting(link, settings, code);
+ConverterSettings WriteSettings(DeviceLink& link, const ConverterSettings& settings) {
+  ConverterSettings taken;
+  for (CommandCode code : SettingWriteOrder) {
+    if (!HasSetting(settings, code)) continue;
+    ConverterSettings echo = settings;
+    if (WriteSetting(link, settings, code, &echo)) CopySetting(taken, echo, code);
+  }
+  return taken;
 }
 
 std::optional<ConverterSettings> TemperatureUpload(const SensorModel& model, std::int32_t min,

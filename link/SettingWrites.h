@@ -58,8 +58,8 @@ bool WriteSetting(DeviceLink& link, const ConverterSettings& settings, CommandCo
 bool ReadSetting(DeviceLink& link, CommandCode code, ConverterSettings& into);
 
 // Every present setting, in the order above, whatever each write answers: what the range dialogs
-// do on OK.
-void WriteSettings(DeviceLink& link, const ConverterSettings& settings);
+// do on OK. Gives the settings the converter answered positively (a relay as it stored it).
+ConverterSettings WriteSettings(DeviceLink& link, const ConverterSettings& settings);
 
 // What the temperature dialog uploads for a catalogue model and a range in whole degrees: both
 // ends as the model's resistances, its table, its degree. None when the model's limits refuse

@@ -150,6 +150,8 @@ void ConsoleTest::SetUp() {
   // The console's settings (the last port) stay in the test's folder too.
   ConfigDirectory = RuntimeDirectory + "/config";
   setenv("XDG_CONFIG_HOME", ConfigDirectory.c_str(), 1);
+  // And the journal the window's writes go into.
+  setenv("XDG_STATE_HOME", (RuntimeDirectory + "/state").c_str(), 1);
   platform::StartHeadless();
   platform::UseTestClock(true);
   StartFramework();

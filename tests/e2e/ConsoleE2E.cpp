@@ -109,9 +109,10 @@ class ConsoleE2E : public ::testing::Test {
     options.Name = PortName;
     options.State = state;
     ASSERT_TRUE(Simulator.Start(options)) << Simulator.LastError();
-    // The console keeps its last port in the test's folder, not in the user's settings.
+    // The console keeps its last port and its journal in the test's folder, not the user's.
     Console = Session->Launch({ZAVIX_CONFIG_PATH}, {{"XDG_RUNTIME_DIR", Runtime},
-                                                    {"XDG_CONFIG_HOME", Runtime + "/config"}});
+                                                    {"XDG_CONFIG_HOME", Runtime + "/config"},
+                                                    {"XDG_STATE_HOME", Runtime + "/state"}});
     ASSERT_NE(Console, nullptr);
     auto found = Session->FindWindow("ZAVIX Config");
     ASSERT_TRUE(found) << "the console's window did not appear";
@@ -322,7 +323,8 @@ TEST_F(ConsoleE2E, APortThatAppearsIsPickedReadLiveLostGreyedAndResumed) {
   const std::string log = Runtime + "/frames.log";
   Console = Session->Launch({ZAVIX_CONFIG_PATH, "--log", log},
                             {{"XDG_RUNTIME_DIR", Runtime},
-                             {"XDG_CONFIG_HOME", Runtime + "/config"}});
+                             {"XDG_CONFIG_HOME", Runtime + "/config"},
+                             {"XDG_STATE_HOME", Runtime + "/state"}});
   ASSERT_NE(Console, nullptr);
   auto found = Session->FindWindow("ZAVIX Config");
   ASSERT_TRUE(found) << "the console's window did not appear";

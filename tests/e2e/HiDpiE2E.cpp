@@ -68,6 +68,7 @@ class HiDpiE2E : public ::testing::Test {
     std::map<std::string, std::string> env = environment;
     env["XDG_RUNTIME_DIR"] = Runtime;
     env["XDG_CONFIG_HOME"] = Runtime + "/config";
+    env["XDG_STATE_HOME"] = Runtime + "/state";
     Console = Session->Launch({ZAVIX_CONFIG_PATH}, env);
     EXPECT_NE(Console, nullptr);
     auto found = Session->FindWindow(Title);
