@@ -1,7 +1,8 @@
-// The link against the real simulator program at 9600 bit/s with the line's own timing: every
-// command within the reply window when the converter turns a request round in 170 ms, a
-// converter too slow for the window, and a converter frozen for seconds that then answers its
-// backlog. Run alone: the margins are tens of milliseconds.
+// The link against the real simulator program with the line's own timing: every command within
+// the reply window when the window opens as the request leaves the wire, a converter too slow for
+// the window, and a converter frozen for seconds that then answers its backlog. Run alone and
+// under the real-time policy; the margins are kept far above what a busy kernel adds to a
+// pseudo-terminal byte (a few milliseconds, rarely tens).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -20,16 +21,28 @@ using Clock = std::chrono::steady_clock;
 
 class LineTiming : public SimulatorFixture {};
 
-// The 44-byte table upload takes 46 ms on the wire; its reply begins 170 ms after that. A
-// window that opened when the write returned would close before it.
-TEST_F(LineTiming, EveryCommandSucceedsWithATurnaroundOf170Ms) {
-  Start({"--baud", "9600", "--turnaround", "170", "--wiring", "2", "--lin-degree", "5"});
+// At 1200 bit/s the 44-byte table upload is 367 ms on the wire, and the converter begins each
+// reply 40 ms after the request has left it. A window of 200 ms that opened when the write
+// returned would close 207 ms before the upload's reply; the one that opens as the request leaves
+// leaves every reply 160 ms to spare. The upload's own time shows which window it had.
+TEST_F(LineTiming, EveryCommandIsHeardInTheWindowThatOpensAsTheRequestLeavesTheWire) {
+  constexpr int Baud = 1200;
+  constexpr int TurnaroundMs = 40;
+  Start({"--baud", std::to_string(Baud), "--turnaround", std::to_string(TurnaroundMs), "--wiring",
+         "2", "--lin-degree", "5"});
+  link_.Port->BaudRate = Baud;
   ASSERT_TRUE(link_.Open(port_.c_str()));
-  // Each read after a write checks that the write reached the converter.
+  double uploadMs = 0;
   for (const testing_sim::CommandStep& step : testing_sim::EveryCommand()) {
+    const auto start = Clock::now();
     EXPECT_TRUE(step.Run(link_)) << step.Name << " failed: reason "
                                  << static_cast<int>(link_.LastFailure());
+    if (std::string(step.Name) == "WriteLinTable")
+      uploadMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   }
+  // The request's 44 bytes and the reply's 3, ten bit times each, and the turnaround.
+  EXPECT_GE(uploadMs, (44 + 3) * 10 * 1000.0 / Baud + TurnaroundMs);
+  RecordProperty("upload_ms", std::to_string(uploadMs));
 }
 
 // A converter that starts its reply 215 ms after a 4-byte request has ended misses the window
