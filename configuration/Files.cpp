@@ -52,17 +52,39 @@ bool FlushFolderOf(const std::string& path, std::string& error) {
 }  // namespace
 
 bool SaveNew(const std::string& path, const std::string& text, std::string& error) {
-  std::string temporary;
-  if (!WriteTemporary(path, text, temporary, error)) return false;
-  // A hard link never replaces a name that exists, and the file it names is already whole.
-  std::error_code ec;
-  fs::create_hard_link(temporary, path, ec);
-  fs::remove(temporary);
-  if (ec) {
-    error = "cannot save " + path + ": " + ec.message();
-    return false;
+  std::size_t linked = 0;
+  return SaveNewTogether({{path, text}}, linked, error);
+}
+
+bool SaveNewTogether(const std::vector<NewFile>& files, std::size_t& linked, std::string& error) {
+  linked = 0;
+  std::vector<std::string> temporaries;
+  auto removeTemporaries = [&] {
+    for (const std::string& temporary : temporaries) fs::remove(temporary);
+  };
+  for (const NewFile& file : files) {
+    std::string temporary;
+    if (!WriteTemporary(file.Path, file.Text, temporary, error)) {
+      removeTemporaries();
+      return false;
+    }
+    temporaries.push_back(temporary);
   }
-  return FlushFolderOf(path, error);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    // A hard link never replaces a name that exists, and the file it names is already whole.
+    std::error_code ec;
+    fs::create_hard_link(temporaries[i], files[i].Path, ec);
+    if (ec) {
+      removeTemporaries();
+      error = "cannot save " + files[i].Path + ": " + ec.message();
+      // The names already in place are flushed all the same: what exists is on the disk.
+      if (linked > 0) FlushToDisk(fs::path(files[i].Path).parent_path().c_str());
+      return false;
+    }
+    ++linked;
+  }
+  removeTemporaries();
+  return files.empty() || FlushFolderOf(files.front().Path, error);
 }
 
 bool SaveReplacing(const std::string& path, const std::string& text, std::string& error) {

@@ -232,15 +232,6 @@ std::optional<std::string> StartEntry(const std::string& unit, const std::string
     // A stamp that sorts before an entry already there would break the order of the chain.
     if (!before.empty() && stamp <= before.back().Stamp) continue;
     const std::string path = (folder / (stamp + FoundSuffix)).string();
-    std::string why;
-    if (!SaveNew(path, found, why)) {
-      std::error_code ec;
-      if (!fs::exists(path, ec)) {
-        error = why;
-        return std::nullopt;
-      }
-      continue;
-    }
     Json record;
     record["document"] = RecordKind;
     record["command"] = note.Command;
@@ -255,8 +246,19 @@ std::optional<std::string> StartEntry(const std::string& unit, const std::string
     record["found_sha256"] = Sha256Hex(found);
     record["previous_sha256"] = before.empty() ? Json(nullptr) : Json(EntryHash(before.back()));
     const std::string text = record.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    if (!SaveNew((folder / (stamp + RecordSuffix)).string(), text, error)) return std::nullopt;
-    return stamp;
+    // The as-found names the entry, so it goes in first; the record follows it, and one flush of
+    // the folder puts both names on the disk before the caller's first write.
+    std::size_t linked = 0;
+    std::string why;
+    if (SaveNewTogether({{path, found}, {(folder / (stamp + RecordSuffix)).string(), text}}, linked,
+                        why))
+      return stamp;
+    std::error_code ec;
+    if (linked > 0 || !fs::exists(path, ec)) {
+      error = why;
+      return std::nullopt;
+    }
+    // Another entry took this stamp in the meantime: the next one is tried.
   }
   error = "no free name in " + folder.string();
   return std::nullopt;

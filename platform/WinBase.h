@@ -114,6 +114,8 @@ constexpr DWORD ERROR_INVALID_HANDLE = 6;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
+constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 constexpr DWORD ERROR_MORE_DATA = 234;
 constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
 
@@ -137,6 +139,13 @@ BOOL FlushInstructionCache(HANDLE process, LPCVOID address, SIZE_T size);
 HANDLE GetCurrentProcess();
 
 HMODULE GetModuleHandleA(LPCSTR moduleName);
+// Shared libraries loaded when they are first needed: a bare name ("libcairo.so.2") is looked
+// for where the system keeps its libraries, every symbol is bound at the load, and none is made
+// visible to the libraries loaded after it. Null with ERROR_MOD_NOT_FOUND or ERROR_PROC_NOT_FOUND.
+using FARPROC = INT_PTR (*)();
+HMODULE LoadLibraryA(LPCSTR fileName);
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
+BOOL FreeLibrary(HMODULE module);
 DWORD GetTickCount();
 
 struct SYSTEMTIME {

@@ -1,17 +1,15 @@
 // Error plots drawn with cairo onto an SVG, PNG or PDF surface.
 #include "plots/ErrorPlot.h"
 
-#include "conversions/ScaleTicks.h"
-
-#include <cairo-pdf.h>
-#include <cairo-svg.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "conversions/ScaleTicks.h"
+#include "plots/CairoLibrary.h"
+
+// Inside this namespace cairo's names are the loaded library's functions.
+namespace loaded_cairo {
 namespace {
 
 constexpr double Width = 800, Height = 480;
@@ -142,11 +140,7 @@ void Draw(cairo_t* cr, const ErrorPlot& plot) {
   cairo_show_text(cr, plot.Title.c_str());
 }
 
-}  // namespace
-
-std::string WriteErrorPlot(const ErrorPlot& plot, const std::string& path) {
-  if (plot.Temperature.size() < 2 || plot.Temperature.size() != plot.Error.size())
-    return "no error curve to plot";
+std::string Write(const ErrorPlot& plot, const std::string& path) {
   const std::string name = Lower(path);
   cairo_surface_t* surface = nullptr;
   const bool png = EndsWith(name, ".png");
@@ -176,7 +170,16 @@ std::string WriteErrorPlot(const ErrorPlot& plot, const std::string& path) {
   return {};
 }
 
+}  // namespace
+}  // namespace loaded_cairo
+
+std::string WriteErrorPlot(const ErrorPlot& plot, const std::string& path) {
+  if (plot.Temperature.size() < 2 || plot.Temperature.size() != plot.Error.size())
+    return "no error curve to plot";
+  if (std::string why = loaded_cairo::LoadCairo(); !why.empty()) return why;
+  return loaded_cairo::Write(plot, path);
+}
+
 void ReleasePlotFonts() {
-  cairo_debug_reset_static_data();
-  FcFini();
+  loaded_cairo::ReleaseCairoFonts();
 }
