@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -15,7 +16,11 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/WinBase.h"
 #include "platform/kernel/DevicePath.h"
@@ -183,39 +188,73 @@ struct OpenDevice {
 };
 using OpenDevices = std::vector<OpenDevice>;
 
-// One pass over /proc: every open character device of every readable process. Each process's
-// descriptors are looked at relative to its fd folder, so no path is walked from /proc again for
-// each of them.
+// The open character devices of one process, looked at relative to its fd folder, so no path is
+// walked from /proc again for each descriptor.
+void ScanProcess(int procFd, long pid, OpenDevices& found) {
+  const std::string name = std::to_string(pid);
+  const int folder = openat(procFd, (name + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;  // another user's process: not readable
+  DIR* fds = fdopendir(folder);
+  if (fds == nullptr) {
+    close(folder);
+    return;
+  }
+  while (dirent* fd = readdir(fds)) {
+    if (fd->d_name[0] == '.') continue;
+    struct stat st {};
+    if (fstatat(folder, fd->d_name, &st, 0) != 0 || !S_ISCHR(st.st_mode)) continue;
+    OpenDevice open{static_cast<int>(pid), st.st_rdev, {}};
+    if (::major(st.st_rdev) == PtmxMajor && ::minor(st.st_rdev) == PtmxMinor)
+      open.MasterInfo = "/proc/" + name + "/fdinfo/" + fd->d_name;
+    found.push_back(std::move(open));
+  }
+  closedir(fds);
+}
+
+// One pass over /proc: every open character device of every readable process. The kernel's cost
+// is per descriptor and grows with the machine, so the processes are shared out among a few
+// threads (each its own run of them) when there are enough of them to pay for the threads.
 OpenDevices ScanProcesses() {
   OpenDevices found;
-  const int self = static_cast<int>(getpid());
+  const long self = static_cast<long>(getpid());
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return found;
   const int procFd = dirfd(proc);
+  std::vector<long> pids;
   while (dirent* process = readdir(proc)) {
     char* end = nullptr;
-    long pid = std::strtol(process->d_name, &end, 10);
-    if (*end != 0 || pid <= 0 || pid == self) continue;
-    const std::string fdFolder = std::string(process->d_name) + "/fd";
-    const int folder = openat(procFd, fdFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) continue;  // another user's process: not readable
-    DIR* fds = fdopendir(folder);
-    if (fds == nullptr) {
-      close(folder);
-      continue;
-    }
-    while (dirent* fd = readdir(fds)) {
-      if (fd->d_name[0] == '.') continue;
-      struct stat st {};
-      if (fstatat(folder, fd->d_name, &st, 0) != 0 || !S_ISCHR(st.st_mode)) continue;
-      OpenDevice open{static_cast<int>(pid), st.st_rdev, {}};
-      if (::major(st.st_rdev) == PtmxMajor && ::minor(st.st_rdev) == PtmxMinor)
-        open.MasterInfo = "/proc/" + std::string(process->d_name) + "/fdinfo/" + fd->d_name;
-      found.push_back(std::move(open));
-    }
-    closedir(fds);
+    const long pid = std::strtol(process->d_name, &end, 10);
+    if (*end == 0 && pid > 0 && pid != self) pids.push_back(pid);
   }
+  constexpr std::size_t ProcessesPerThread = 64;
+  constexpr std::size_t MostThreads = 8;
+  // The processors this process may run on, not all the machine has.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const std::size_t processors =
+      sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? std::max(1, CPU_COUNT(&allowed)) : 1;
+  const std::size_t threads =
+      std::clamp<std::size_t>(pids.size() / ProcessesPerThread, 1, std::min(MostThreads, processors));
+  std::vector<OpenDevices> parts(threads);
+  auto scanPart = [&](std::size_t part) {
+    const std::size_t begin = pids.size() * part / threads, end = pids.size() * (part + 1) / threads;
+    for (std::size_t i = begin; i < end; ++i) ScanProcess(procFd, pids[i], parts[part]);
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t part = 1; part < threads; ++part) {
+    try {
+      helpers.emplace_back(scanPart, part);
+    } catch (const std::system_error&) {
+      // No thread to be had: this one scans the part itself.
+      scanPart(part);
+    }
+  }
+  scanPart(0);
+  for (std::thread& helper : helpers) helper.join();
   closedir(proc);
+  for (OpenDevices& part : parts)
+    found.insert(found.end(), std::make_move_iterator(part.begin()),
+                 std::make_move_iterator(part.end()));
   return found;
 }
 

@@ -93,6 +93,25 @@ TEST(PortHolders, AnotherProcessWithTheTerminalOpenIsNamedAndTheOpenIsRefusedAsB
   CloseHandle(port);
 }
 
+// With hundreds of processes the scan is shared out among threads, each a run of the process
+// list: a holder early in it, one in the middle and one at its end are all found.
+TEST(PortHolders, AmongHundredsOfProcessesEveryHolderIsFound) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  std::vector<std::unique_ptr<OtherProcess>> others;
+  std::vector<int> holders;
+  for (int i = 0; i < 300; ++i) {
+    const bool holds = i == 0 || i == 150 || i == 299;
+    others.push_back(std::make_unique<OtherProcess>(holds ? "<>" + pty.SlavePath() : ""));
+    ASSERT_GT(others.back()->Pid(), 0);
+    if (holds) holders.push_back(others.back()->Pid());
+  }
+  for (const auto& other : others) ASSERT_TRUE(other->WaitUntilRunning());
+  const std::vector<platform::PortProcess> found = platform::FindPortHolders(pty.SlavePath());
+  for (int pid : holders) EXPECT_TRUE(Names(found, pid, "sleep")) << "holder " << pid;
+  EXPECT_EQ(found.size(), holders.size());
+}
+
 // Within a scan scope the facts and the open share the pass taken at the first lookup: they find
 // what lookups of their own find, and a holder that starts after that pass is seen only by the
 // next scope.
