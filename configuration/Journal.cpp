@@ -95,34 +95,46 @@ void TakeRecord(JournalEntry& e) {
   e.PreviousHash = StringOf(record, "previous_sha256");
 }
 
-std::vector<JournalEntry> EntriesOf(const std::string& root, const std::string& unit) {
-  std::vector<JournalEntry> found;
+// The entry of a stamp, from the files it has (the as-found is there, or it is no entry).
+JournalEntry EntryOf(const std::string& root, const std::string& unit, const std::string& stamp) {
+  JournalEntry e;
+  e.Unit = unit;
+  e.Stamp = stamp;
+  e.FoundPath = (fs::path(root) / unit / (stamp + FoundSuffix)).string();
+  std::error_code ec;
+  const fs::path left = fs::path(root) / unit / (e.Stamp + LeftSuffix);
+  if (fs::exists(left, ec)) e.LeftPath = left.string();
+  const fs::path record = fs::path(root) / unit / (e.Stamp + RecordSuffix);
+  if (fs::exists(record, ec)) {
+    e.RecordPath = record.string();
+    TakeRecord(e);
+  }
+  if (e.RecordPath.empty())
+    e.State = e.LeftPath.empty() ? EntryState::Unrecorded : EntryState::Complete;
+  else if (!e.LeftPath.empty())
+    e.State = EntryState::Complete;
+  else
+    e.State = e.Note.Writes == 0 ? EntryState::NothingWritten : EntryState::Interrupted;
+  return e;
+}
+
+// The stamps of the unit's entries, oldest first.
+std::vector<std::string> StampsOf(const std::string& root, const std::string& unit) {
+  std::vector<std::string> stamps;
   std::error_code ec;
   for (const fs::directory_entry& file : fs::directory_iterator(fs::path(root) / unit, ec)) {
     const std::string name = file.path().filename().string();
     if (!EndsWith(name, FoundSuffix)) continue;
-    JournalEntry e;
-    e.Unit = unit;
-    e.Stamp = name.substr(0, name.size() - std::string(FoundSuffix).size());
-    if (!IsStamp(e.Stamp)) continue;
-    e.FoundPath = file.path().string();
-    const fs::path left = fs::path(root) / unit / (e.Stamp + LeftSuffix);
-    if (fs::exists(left, ec)) e.LeftPath = left.string();
-    const fs::path record = fs::path(root) / unit / (e.Stamp + RecordSuffix);
-    if (fs::exists(record, ec)) {
-      e.RecordPath = record.string();
-      TakeRecord(e);
-    }
-    if (e.RecordPath.empty())
-      e.State = e.LeftPath.empty() ? EntryState::Unrecorded : EntryState::Complete;
-    else if (!e.LeftPath.empty())
-      e.State = EntryState::Complete;
-    else
-      e.State = e.Note.Writes == 0 ? EntryState::NothingWritten : EntryState::Interrupted;
-    found.push_back(e);
+    const std::string stamp = name.substr(0, name.size() - std::string(FoundSuffix).size());
+    if (IsStamp(stamp)) stamps.push_back(stamp);
   }
-  std::sort(found.begin(), found.end(),
-            [](const JournalEntry& a, const JournalEntry& b) { return a.Stamp < b.Stamp; });
+  std::sort(stamps.begin(), stamps.end());
+  return stamps;
+}
+
+std::vector<JournalEntry> EntriesOf(const std::string& root, const std::string& unit) {
+  std::vector<JournalEntry> found;
+  for (const std::string& stamp : StampsOf(root, unit)) found.push_back(EntryOf(root, unit, stamp));
   return found;
 }
 
@@ -224,13 +236,16 @@ std::optional<std::string> StartEntry(const std::string& unit, const std::string
   }
   const fs::path folder = fs::path(root) / unit;
   if (!MakeFolder(folder, error)) return std::nullopt;
-  const std::vector<JournalEntry> before = EntriesOf(root, unit);
+  // Only the newest entry matters here: the new one follows it in the chain and in the order.
+  const std::vector<std::string> stamps = StampsOf(root, unit);
+  std::optional<JournalEntry> newest;
+  if (!stamps.empty()) newest = EntryOf(root, unit, stamps.back());
   const auto now = std::chrono::system_clock::now();
   const std::string base = StampTime(now);
   for (int n = 0; n < 100; ++n) {
     const std::string stamp = n == 0 ? base : base + "-" + std::to_string(n);
     // A stamp that sorts before an entry already there would break the order of the chain.
-    if (!before.empty() && stamp <= before.back().Stamp) continue;
+    if (newest && stamp <= newest->Stamp) continue;
     const std::string path = (folder / (stamp + FoundSuffix)).string();
     Json record;
     record["document"] = RecordKind;
@@ -244,7 +259,7 @@ std::optional<std::string> StartEntry(const std::string& unit, const std::string
     record["refused"] = note.Refused.empty() ? Json(nullptr) : Json(note.Refused);
     record["reverts"] = note.Reverts.empty() ? Json(nullptr) : Json(note.Reverts);
     record["found_sha256"] = Sha256Hex(found);
-    record["previous_sha256"] = before.empty() ? Json(nullptr) : Json(EntryHash(before.back()));
+    record["previous_sha256"] = newest ? Json(EntryHash(*newest)) : Json(nullptr);
     const std::string text = record.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     // The as-found names the entry, so it goes in first; the record follows it, and one flush of
     // the folder puts both names on the disk before the caller's first write.
