@@ -94,10 +94,10 @@ TEST_F(LineTiming, AConverterFrozenForFiveSecondsIsRightAgainOnTheNextRead) {
     }
   };
   tick();
-  Freeze();
+  ASSERT_TRUE(Freeze());
   const auto frozen = Clock::now();
   while (Clock::now() - frozen < std::chrono::seconds(5)) tick();
-  Thaw();
+  ASSERT_TRUE(Thaw());
   const auto thawed = Clock::now();
   while (Clock::now() - thawed < std::chrono::seconds(3)) tick();
 

@@ -60,9 +60,19 @@ class SimulatorFixture : public ::testing::Test {
     runtime_.clear();
   }
   void TearDown() override { Stop(); }
-  // Freezes the program as a debugger or an overloaded converter would, and lets it go on.
-  void Freeze() { kill(pid_, SIGSTOP); }
-  void Thaw() { kill(pid_, SIGCONT); }
+  // Freezes the program as a debugger or an overloaded converter would, and lets it go on. A
+  // signal takes effect some time after it is sent (on a busy machine, tens of milliseconds), so
+  // each waits until the child is seen stopped or going on.
+  bool Freeze() {
+    kill(pid_, SIGSTOP);
+    int status = 0;
+    return waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
+  }
+  bool Thaw() {
+    kill(pid_, SIGCONT);
+    int status = 0;
+    return waitpid(pid_, &status, WCONTINUED) == pid_ && WIFCONTINUED(status);
+  }
   pid_t pid_ = -1;
   std::string runtime_;
   std::string port_;
