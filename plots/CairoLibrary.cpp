@@ -13,7 +13,7 @@ constexpr const char* CairoName = "libcairo.so.2";
 constexpr const char* FontconfigName = "libfontconfig.so.1";
 
 std::once_flag loadOnce;
-std::string loadError = "cairo was not loaded";
+std::string loadError;
 bool loaded = false;
 // fontconfig's end, from the copy cairo itself loaded.
 void (*fcFini)() = nullptr;
@@ -60,10 +60,6 @@ void Load() {
 std::string LoadCairo() {
   std::call_once(loadOnce, Load);
   return loadError;
-}
-
-bool CairoLoaded() {
-  return loaded;
 }
 
 void ReleaseCairoFonts() {

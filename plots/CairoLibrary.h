@@ -49,9 +49,6 @@ ZAVIX_CAIRO_FUNCTIONS(ZAVIX_CAIRO_POINTER)
 // bound, else why not: the pointers then stay null.
 std::string LoadCairo();
 
-// Whether LoadCairo has bound them.
-bool CairoLoaded();
-
 // Releases what cairo's text loaded, its caches and fontconfig's; nothing when cairo was never
 // loaded. For a program's end, when nothing else in it uses fontconfig any more.
 void ReleaseCairoFonts();
