@@ -44,8 +44,8 @@ std::string StatusesOf(std::initializer_list<int> statuses, bool severalPorts,
   return text;
 }
 
-// The names users type for ports mapped to the port list's own, from one reading of the list; a
-// name no listed port answers to stays as typed, and its open fails under it.
+// The names users type for ports mapped to the port list's own; a name no listed port answers to
+// stays as typed, and its open fails under it.
 std::vector<std::string> ListedOrTyped(const std::vector<std::string>& typed) {
   std::vector<std::string> names = ListedPortNames(typed);
   for (std::size_t i = 0; i < names.size(); ++i)

@@ -122,20 +122,10 @@ void PortNameList::ReadPortNames() {
 }
 
 std::vector<std::string> ListedPortNames(const std::vector<std::string>& typed) {
-  const PortNameList list;
-  auto listed = [&](const std::string& name) {
-    for (int i = 0; i < list.GetCount(); ++i)
-      if (name == list.At(i)) return true;
-    return false;
-  };
   std::vector<std::string> names;
   for (const std::string& name : typed) {
-    if (listed(name)) {
-      names.push_back(name);
-      continue;
-    }
-    const std::string mapped = platform::ListedPortNameOf(name);
-    names.push_back(!mapped.empty() && listed(mapped) ? mapped : std::string());
+    // A name the list has is its own; another is tried as a path of a listed port's device.
+    names.push_back(platform::IsListedPort(name) ? name : platform::ListedPortNameOf(name));
   }
   return names;
 }

@@ -47,5 +47,5 @@ class PortNameList {
 // port is meant.
 std::string ListedPortName(const std::string& typed);
 
-// ListedPortName of each name, from one reading of the port list.
+// ListedPortName of each name.
 std::vector<std::string> ListedPortNames(const std::vector<std::string>& typed);

@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <sstream>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -189,31 +191,89 @@ struct OpenDevice {
 using OpenDevices = std::vector<OpenDevice>;
 
 // The open character devices of one process, looked at relative to its fd folder, so no path is
-// walked from /proc again for each descriptor.
+// walked from /proc again for each descriptor. The folder is read with getdents64 straight into
+// a buffer on the stack: most processes of a machine have a handful of descriptors or none.
 void ScanProcess(int procFd, long pid, OpenDevices& found) {
-  const std::string name = std::to_string(pid);
-  const int folder = openat(procFd, (name + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  char name[32];
+  std::snprintf(name, sizeof name, "%ld/fd", pid);
+  const int folder = openat(procFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return;  // another user's process: not readable
-  DIR* fds = fdopendir(folder);
-  if (fds == nullptr) {
-    close(folder);
-    return;
+  alignas(dirent64) char entries[4096];
+  for (;;) {
+    const ssize_t size = getdents64(folder, entries, sizeof entries);
+    if (size <= 0) break;
+    for (ssize_t at = 0; at < size;) {
+      const auto* fd = reinterpret_cast<const dirent64*>(entries + at);
+      at += fd->d_reclen;
+      if (fd->d_name[0] == '.') continue;
+      struct stat st {};
+      if (fstatat(folder, fd->d_name, &st, 0) != 0 || !S_ISCHR(st.st_mode)) continue;
+      OpenDevice open{static_cast<int>(pid), st.st_rdev, {}};
+      if (::major(st.st_rdev) == PtmxMajor && ::minor(st.st_rdev) == PtmxMinor)
+        open.MasterInfo = "/proc/" + std::to_string(pid) + "/fdinfo/" + fd->d_name;
+      found.push_back(std::move(open));
+    }
   }
-  while (dirent* fd = readdir(fds)) {
-    if (fd->d_name[0] == '.') continue;
-    struct stat st {};
-    if (fstatat(folder, fd->d_name, &st, 0) != 0 || !S_ISCHR(st.st_mode)) continue;
-    OpenDevice open{static_cast<int>(pid), st.st_rdev, {}};
-    if (::major(st.st_rdev) == PtmxMajor && ::minor(st.st_rdev) == PtmxMinor)
-      open.MasterInfo = "/proc/" + name + "/fdinfo/" + fd->d_name;
-    found.push_back(std::move(open));
+  close(folder);
+}
+
+// The whole of a small /proc file; empty when it cannot be read.
+std::string ProcText(int procFd, const char* path) {
+  std::string text;
+  const int file = openat(procFd, path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return text;
+  char buffer[4096];
+  ssize_t size = 0;
+  while ((size = read(file, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(size));
+  close(file);
+  return text;
+}
+
+// The children of kthreadd, in order: on most machines nearly every process is a kernel thread,
+// and a kernel thread holds no descriptor. Only when process 2 is kthreadd itself, a kernel
+// thread by the flags its stat gives (a program may call itself anything, but not set those):
+// in a container's own process numbers no kernel thread is seen at all. kthreadd also parents
+// the programs the kernel starts (a core dump handler), so a child is still looked at when it
+// runs a program (ProcessRunsAProgram).
+std::vector<long> KernelThreadCandidates(int procFd) {
+  constexpr unsigned long KernelThreadFlag = 0x00200000;  // PF_KTHREAD
+  std::vector<long> pids;
+  const std::string stat = ProcText(procFd, "2/stat");
+  if (stat.rfind("2 (kthreadd) ", 0) != 0) return pids;
+  // After the name: state, parent, group, session, terminal, its group, and the flags.
+  std::istringstream fields(stat.substr(13));
+  std::string field;
+  for (int i = 0; i < 6; ++i) fields >> field;
+  unsigned long flags = 0;
+  if (!(fields >> flags) || (flags & KernelThreadFlag) == 0) return pids;
+  const std::string children = ProcText(procFd, "2/task/2/children");
+  const char* at = children.c_str();
+  for (char* end = nullptr;; at = end) {
+    const long pid = std::strtol(at, &end, 10);
+    if (end == at) break;
+    pids.push_back(pid);
   }
-  closedir(fds);
+  std::sort(pids.begin(), pids.end());
+  pids.push_back(2);
+  std::inplace_merge(pids.begin(), pids.end() - 1, pids.end());
+  return pids;
+}
+
+// Whether the process runs a program: a kernel thread has none, so its exe link cannot be read.
+// Asking costs one lookup and no descriptor, half of what looking through an empty fd folder
+// does. A process this one may not look into cannot be read either, just as its fd folder.
+bool ProcessRunsAProgram(int procFd, long pid) {
+  char path[32];
+  char target[8];
+  std::snprintf(path, sizeof path, "%ld/exe", pid);
+  return readlinkat(procFd, path, target, sizeof target) >= 0;
 }
 
 // One pass over /proc: every open character device of every readable process. The kernel's cost
-// is per descriptor and grows with the machine, so the processes are shared out among a few
-// threads (each its own run of them) when there are enough of them to pay for the threads.
+// is per process and per descriptor and grows with the machine, so kernel threads are told
+// apart cheaply, and the processes are dealt out among a few threads (in turn, so the few with
+// many descriptors spread) when there are enough of them to pay for the threads.
 OpenDevices ScanProcesses() {
   OpenDevices found;
   const long self = static_cast<long>(getpid());
@@ -226,7 +286,8 @@ OpenDevices ScanProcesses() {
     const long pid = std::strtol(process->d_name, &end, 10);
     if (*end == 0 && pid > 0 && pid != self) pids.push_back(pid);
   }
-  constexpr std::size_t ProcessesPerThread = 64;
+  const std::vector<long> kernelThreads = KernelThreadCandidates(procFd);
+  constexpr std::size_t ProcessesPerThread = 32;
   constexpr std::size_t MostThreads = 8;
   // The processors this process may run on, not all the machine has.
   cpu_set_t allowed;
@@ -237,8 +298,13 @@ OpenDevices ScanProcesses() {
       std::clamp<std::size_t>(pids.size() / ProcessesPerThread, 1, std::min(MostThreads, processors));
   std::vector<OpenDevices> parts(threads);
   auto scanPart = [&](std::size_t part) {
-    const std::size_t begin = pids.size() * part / threads, end = pids.size() * (part + 1) / threads;
-    for (std::size_t i = begin; i < end; ++i) ScanProcess(procFd, pids[i], parts[part]);
+    for (std::size_t i = part; i < pids.size(); i += threads) {
+      if (std::binary_search(kernelThreads.begin(), kernelThreads.end(), pids[i]) &&
+          !ProcessRunsAProgram(procFd, pids[i])) {
+        continue;
+      }
+      ScanProcess(procFd, pids[i], parts[part]);
+    }
   };
   std::vector<std::thread> helpers;
   for (std::size_t part = 1; part < threads; ++part) {

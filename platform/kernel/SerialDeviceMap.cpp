@@ -205,6 +205,12 @@ std::optional<PortDevice> VirtualPortDevice(std::string_view name) {
   return VirtualPortIn(CurrentPortsDirectory(), name);
 }
 
+bool IsListedPort(std::string_view name) {
+  // A listed hardware port's name is its sysfs entry with each '!' read as '/'.
+  if (!IsSafePortName(name) || name.find('!') != std::string_view::npos) return false;
+  return IsHardwarePort(CurrentSysfsClassTty(), SysfsName(name)) || VirtualPortDevice(name);
+}
+
 std::string ListedPortNameOf(std::string_view typed) {
   std::string path(typed);
   if (path.empty()) return {};

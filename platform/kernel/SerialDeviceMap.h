@@ -34,6 +34,10 @@ std::optional<PortDevice> HardwarePortDevice(std::string_view name);
 // ptmx, ttyS0) or that names a hardware port is none, as the port would be another device.
 std::optional<PortDevice> VirtualPortDevice(std::string_view name);
 
+// Whether the list has a port of that very name, told from that name's own sysfs entry or link
+// (a few lookups) rather than from the whole list (one or two for each tty of the system).
+bool IsListedPort(std::string_view name);
+
 // The map's own name for a port named as users name it elsewhere: a path of its device
 // ("/dev/ttyUSB0", a /dev/serial/by-id link, "/dev/ttyS0"), or for a virtual port the terminal
 // its link points at ("/dev/pts/7", or "pts/7" under /dev). Empty when no listed port is that

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -104,6 +105,15 @@ TEST_F(DeviceMapFixture, ListsRealPortsAndVirtualPortsButNoPhantomsConsolesOrSta
       {"\\Device\\zavix\\SIM1", "SIM1"},
   };
   EXPECT_EQ(ReadMap(), expected);
+  // A name asked about on its own is listed exactly when the whole list has it.
+  for (const char* name :
+       {"serial/ttyX3", "ttyACM0", "ttyS0", "ttyUSB0", "ttyUSB10", "BENCHLINK12345", "SIM1",
+        "serial!ttyX3", "ttyS1", "tty0", "console", "ptmx", "STALE", "NULLDEV", "NOTALINK",
+        "ttyUSB1", "SIM", ".", "..", "", "serial", "serial/", "/ttyS0", "ttyS0/device"}) {
+    const bool listed = std::any_of(expected.begin(), expected.end(),
+                                    [&](const auto& value) { return value.second == name; });
+    EXPECT_EQ(platform::IsListedPort(name), listed) << "'" << name << "'";
+  }
 }
 
 // A port named as other programs name it: by its device, through a link to it, or by the
