@@ -2,12 +2,16 @@
 // output or in files, messages on standard error; the exit statuses below.
 #include <CLI/CLI.hpp>
 
+#include <cstring>
+#include <optional>
+
 #include "ZavixVersion.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/MatchCommandLine.h"
 #include "cli/Output.h"
 #include "cli/Session.h"
+#include "link/PortFacts.h"
 #include "link/PortNameList.h"
 
 namespace {
@@ -61,9 +65,23 @@ std::string NamedTwice(const std::vector<std::string>& ports) {
   return {};
 }
 
+// The commands that open their ports soon after they start: their look at /proc for the ports'
+// holders is taken while the command line is read and the ports named.
+bool OpensPortsAtOnce(int argc, char** argv) {
+  if (argc < 2) return false;
+  for (const char* command : {"read", "apply", "revert", "set", "watch", "doctor", "ports"})
+    if (std::strcmp(argv[1], command) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::optional<HolderScanScope> scan;
+  if (OpensPortsAtOnce(argc, argv)) {
+    scan.emplace(HolderScanScope::Reach::EveryThread);
+    scan->TakePassAhead();
+  }
   CLI::App app{"zavix: read, compare, apply, journal, watch and diagnose ZAVIX converters"};
   app.footer(ExitStatusText);
   app.set_version_flag("--version", std::string("zavix ") + ZavixVersion);

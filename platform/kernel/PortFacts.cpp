@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <mutex>
 #include <sstream>
@@ -199,15 +200,24 @@ void ScanProcess(int procFd, long pid, OpenDevices& found) {
   const int folder = openat(procFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return;  // another user's process: not readable
   alignas(dirent64) char entries[4096];
-  for (;;) {
+  bool denied = false;
+  while (!denied) {
     const ssize_t size = getdents64(folder, entries, sizeof entries);
     if (size <= 0) break;
-    for (ssize_t at = 0; at < size;) {
+    for (ssize_t at = 0; at < size && !denied;) {
       const auto* fd = reinterpret_cast<const dirent64*>(entries + at);
       at += fd->d_reclen;
       if (fd->d_name[0] == '.') continue;
       struct stat st {};
-      if (fstatat(folder, fd->d_name, &st, 0) != 0 || !S_ISCHR(st.st_mode)) continue;
+      if (fstatat(folder, fd->d_name, &st, 0) != 0) {
+        // Following a descriptor is allowed or denied for the whole process at once (a
+        // security module may deny one file's attributes alone: reading the link tells which).
+        char target[8];
+        denied = errno == EACCES && readlinkat(folder, fd->d_name, target, sizeof target) < 0 &&
+                 errno == EACCES;
+        continue;
+      }
+      if (!S_ISCHR(st.st_mode)) continue;
       OpenDevice open{static_cast<int>(pid), st.st_rdev, {}};
       if (::major(st.st_rdev) == PtmxMajor && ::minor(st.st_rdev) == PtmxMinor)
         open.MasterInfo = "/proc/" + std::to_string(pid) + "/fdinfo/" + fd->d_name;
@@ -343,6 +353,7 @@ struct SharedScan {
   unsigned long Generation = 0;  // counts the scopes, so a thread draws each one's pass once
   bool Taken = false;
   OpenDevices Devices;
+  std::future<OpenDevices> Ahead;  // the pass being taken ahead of the first look
 };
 SharedScan& Shared() {
   static SharedScan shared;
@@ -355,7 +366,7 @@ OpenDevices NewPass() {
   std::lock_guard<std::mutex> guard(shared.Lock);
   if (shared.Depth == 0 || scopeScan.DrawnShare == shared.Generation) return ScanProcesses();
   if (!shared.Taken) {
-    shared.Devices = ScanProcesses();
+    shared.Devices = shared.Ahead.valid() ? shared.Ahead.get() : ScanProcesses();
     shared.Taken = true;
   }
   scopeScan.DrawnShare = shared.Generation;
@@ -458,6 +469,8 @@ HolderScanScope::~HolderScanScope() {
     SharedScan& shared = Shared();
     std::lock_guard<std::mutex> guard(shared.Lock);
     if (--shared.Depth == 0) {
+      if (shared.Ahead.valid()) shared.Ahead.wait();  // no pass outlives its scope
+      shared.Ahead = {};
       shared.Taken = false;
       shared.Devices = {};
     }
@@ -466,6 +479,18 @@ HolderScanScope::~HolderScanScope() {
   if (--scopeScan.Depth == 0) {
     scopeScan.Taken = false;
     scopeScan.Devices = {};
+  }
+}
+
+void HolderScanScope::TakePassAhead() {
+  if (!EveryThread) return;
+  SharedScan& shared = Shared();
+  std::lock_guard<std::mutex> guard(shared.Lock);
+  if (shared.Taken || shared.Ahead.valid()) return;
+  try {
+    shared.Ahead = std::async(std::launch::async, ScanProcesses);
+  } catch (const std::system_error&) {
+    // No thread to be had: the pass is taken at the first look, as it is without.
   }
 }
 

@@ -79,6 +79,12 @@ class HolderScanScope {
   HolderScanScope(const HolderScanScope&) = delete;
   HolderScanScope& operator=(const HolderScanScope&) = delete;
 
+  // Begins the pass of a Reach::EveryThread scope now, on a thread of its own, rather than at the
+  // first look, so that the look at /proc goes on while a command is read and its ports named;
+  // the first look waits for it. Only for a scope whose first look follows soon: a pass is as old
+  // as its taking. Nothing for a scope of this thread alone, or one whose pass is taken.
+  void TakePassAhead();
+
  private:
   bool EveryThread;
 };

@@ -174,6 +174,48 @@ TEST(PortHolders, AScopeOfEveryThreadGivesEachThreadThePassForItsFirstLookOnly) 
   EXPECT_TRUE(Names(platform::FindPortHolders(pty.SlavePath()), late->Pid(), "sleep"));
 }
 
+// A pass taken ahead (while a command is read) is the one the first looks of every thread get,
+// and it finds what a look of its own finds; a scope that ends while its pass is still being
+// taken waits for it, and the next scope looks again.
+TEST(PortHolders, APassTakenAheadServesTheFirstLookOfEveryThread) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  OtherProcess holder("<>" + pty.SlavePath());
+  ASSERT_TRUE(holder.WaitUntilRunning());
+  {
+    platform::HolderScanScope shortLived(platform::HolderScanScope::Reach::EveryThread);
+    shortLived.TakePassAhead();
+  }
+  auto threads = [] {
+    return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+  };
+  const auto alone = threads();
+  std::unique_ptr<OtherProcess> late;
+  {
+    platform::HolderScanScope shared(platform::HolderScanScope::Reach::EveryThread);
+    shared.TakePassAhead();
+    shared.TakePassAhead();  // one pass, however often asked
+    // The pass is taken when its threads are gone; a holder that starts after it is not in it.
+    for (int i = 0; i < 2000 && threads() != alone; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(threads(), alone);
+    late = std::make_unique<OtherProcess>("<>" + pty.SlavePath());
+    ASSERT_TRUE(late->WaitUntilRunning());
+    const auto first = platform::FindPortHolders(pty.SlavePath());
+    EXPECT_TRUE(Names(first, holder.Pid(), "sleep"));
+    EXPECT_FALSE(Names(first, late->Pid(), "sleep")) << "the first look gets the pass taken ahead";
+    bool otherSeesHolder = false, otherSeesLate = true;
+    std::thread([&] {
+      const auto found = platform::FindPortHolders(pty.SlavePath());
+      otherSeesHolder = Names(found, holder.Pid(), "sleep");
+      otherSeesLate = Names(found, late->Pid(), "sleep");
+    }).join();
+    EXPECT_TRUE(otherSeesHolder);
+    EXPECT_FALSE(otherSeesLate) << "another thread's first look gets the pass taken ahead";
+  }
+  EXPECT_TRUE(Names(platform::FindPortHolders(pty.SlavePath()), late->Pid(), "sleep"));
+}
+
 TEST(PortHolders, AProcessThatHoldsOnlyAnotherTerminalIsNoHolder) {
   PseudoTerminal pty, other;
   ASSERT_TRUE(pty.Ok() && other.Ok());
