@@ -307,9 +307,9 @@ void LiveTicks() {
   pid_t sim = StartSimulator("TICK1");
   pid_t console = Spawn({ZavixConfig, "--port", "TICK1"}, "console");
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-  // "Číst", the live reading check box.
+  // "Číst", the live reading check box (below the menu bar, in the internal values' group).
   child_program::Wait(Spawn({Which("xdotool"), "search", "--sync", "--pid", std::to_string(console),
-                             "--name", ".", "mousemove", "--window", "%1", "540", "340", "click",
+                             "--name", ".", "mousemove", "--window", "%1", "536", "358", "click",
                              "1"},
                             "xdotool"));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -318,9 +318,14 @@ void LiveTicks() {
   std::this_thread::sleep_for(std::chrono::milliseconds(10000));
   const long writes = WriteCalls(console) - writesBefore;
   const int requests = RequestsLogged("TICK1") - requestsBefore;
-  std::printf("live reading over 10 s: %d requests on the line, %ld write calls in all, so %.1f "
-              "writes to the X server per tick (one present per tick)\n",
-              requests, writes, (writes - requests) / 10.0);
+  if (requests == 0) {
+    std::printf("live reading: no request on the line in 10 s (the click missed the check box), "
+                "left out\n");
+  } else {
+    std::printf("live reading over 10 s: %d requests on the line, %ld write calls in all, so %.1f "
+                "writes to the X server per tick (one present per tick)\n",
+                requests, writes, (writes - requests) / 10.0);
+  }
   Stop(console);
   Stop(sim);
 }
