@@ -39,9 +39,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZAVIX_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from what the programs are linked with (dpkg-shlibdeps); the font the
-# console's layout is measured with is not a library, so it is named here, and neither is cairo,
-# which `zavix` loads only to draw a picture.
+# console's layout is measured with is not a library, so it is named here, and so are the
+# libraries loaded when first needed: cairo (`zavix` drawing a picture), nettle (the journal's
+# first hash) and fontconfig (a font other than the console's own).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libcairo2 (>= 1.16)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libcairo2 (>= 1.16), libnettle8, libfontconfig1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -7,11 +7,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
 #include "configuration/Files.h"
 #include "configuration/TimeTexts.h"
+#include "platform/WinBase.h"
 #include "platform/kernel/FileSync.h"
 
 namespace fs = std::filesystem;
@@ -154,12 +156,60 @@ std::vector<std::string> UnitsOf(const std::string& root, const std::optional<st
 
 }  // namespace
 
+namespace {
+
+// nettle's SHA-256, bound at the first hash through the platform's loader: a program that keeps
+// no journal (every read, the console until its first write) never maps the library.
+struct Sha256Functions {
+  decltype(&::nettle_sha256_init) Init = nullptr;
+  decltype(&::nettle_sha256_update) Update = nullptr;
+  decltype(&::nettle_sha256_digest) Digest = nullptr;
+  std::string Error;  // why they are not there
+};
+
+template <typename Pointer>
+void Bind(HMODULE library, const char* name, Pointer& pointer) {
+  // Through the generic function type, which stands for any: the symbol is nettle's own.
+  using Generic = void (*)();
+  pointer = reinterpret_cast<Pointer>(reinterpret_cast<Generic>(GetProcAddress(library, name)));
+}
+
+const Sha256Functions& Sha256() {
+  static Sha256Functions functions;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    constexpr const char* NettleName = "libnettle.so.8";
+    HMODULE nettle = LoadLibraryA(NettleName);
+    if (nettle == nullptr) {
+      functions.Error = std::string("the journal's hashes need nettle, and ") + NettleName +
+                        " cannot be loaded";
+      return;
+    }
+    Bind(nettle, "nettle_sha256_init", functions.Init);
+    Bind(nettle, "nettle_sha256_update", functions.Update);
+    Bind(nettle, "nettle_sha256_digest", functions.Digest);
+    if (!functions.Init || !functions.Update || !functions.Digest) {
+      functions = {};
+      functions.Error = std::string(NettleName) + " has no SHA-256";
+    }
+  });
+  return functions;
+}
+
+}  // namespace
+
+std::string Sha256Unavailable() {
+  return Sha256().Error;
+}
+
 std::string Sha256Hex(const std::string& bytes) {
+  const Sha256Functions& sha = Sha256();
+  if (!sha.Init) return {};
   sha256_ctx context;
-  sha256_init(&context);
-  sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  sha.Init(&context);
+  sha.Update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
   std::uint8_t digest[SHA256_DIGEST_SIZE];
-  sha256_digest(&context, sizeof digest, digest);
+  sha.Digest(&context, sizeof digest, digest);
   static constexpr char Digits[] = "0123456789abcdef";
   std::string hex;
   for (std::uint8_t b : digest) {
@@ -258,7 +308,12 @@ std::optional<std::string> StartEntry(const std::string& unit, const std::string
     record["writes"] = note.Writes;
     record["refused"] = note.Refused.empty() ? Json(nullptr) : Json(note.Refused);
     record["reverts"] = note.Reverts.empty() ? Json(nullptr) : Json(note.Reverts);
-    record["found_sha256"] = Sha256Hex(found);
+    const std::string foundHash = Sha256Hex(found);
+    if (foundHash.empty()) {
+      error = Sha256Unavailable();
+      return std::nullopt;
+    }
+    record["found_sha256"] = foundHash;
     record["previous_sha256"] = newest ? Json(EntryHash(*newest)) : Json(nullptr);
     const std::string text = record.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     // The as-found names the entry, so it goes in first; the record follows it, and one flush of
@@ -287,6 +342,7 @@ bool FinishEntry(const std::string& unit, const std::string& stamp, const std::s
 
 std::vector<std::string> VerifyJournal(const std::optional<std::string>& serial) {
   std::vector<std::string> problems;
+  if (const std::string why = Sha256Unavailable(); !why.empty()) return {why};
   const std::string root = JournalRoot();
   for (const std::string& unit : UnitsOf(root, serial)) {
     const std::vector<JournalEntry> entries = EntriesOf(root, unit);

@@ -82,4 +82,7 @@ std::vector<std::string> VerifyJournal(const std::optional<std::string>& serial)
 // The hexadecimal SHA-256 of an entry as it stands (record, as-found, as-left), the link the
 // next entry's record keeps.
 std::string EntryHash(const JournalEntry& entry);
+// The hexadecimal SHA-256 of the bytes; empty when nettle, loaded at the first hash, is not to be
+// had, and Sha256Unavailable then says why (else it is empty).
 std::string Sha256Hex(const std::string& bytes);
+std::string Sha256Unavailable();

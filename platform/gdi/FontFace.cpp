@@ -1,18 +1,26 @@
-// FreeType and fontconfig behind the create/free pairs of FontFace.h.
+// FreeType, and fontconfig for a family other than the known one, behind the create/free pairs
+// of FontFace.h.
 #include "platform/gdi/FontFace.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+
+#include "platform/WinBase.h"
 
 namespace platform {
 
 struct FontFace {
   FT_Library Library = nullptr;
+  FT_StreamRec Stream{};  // the font file, read as FreeType asks; it lives as long as Face
   FT_Face Face = nullptr;
   std::string File;
   int PixelSize = 0;
@@ -23,8 +31,49 @@ struct FontFace {
 
 namespace {
 
+// fontconfig, loaded when a family other than the known one is first asked for: the console's
+// own font is opened from its file, so it never maps the library nor the XML parser it brings.
+// Each function keeps fontconfig's own name, as a pointer of this namespace.
+#define ZAVIX_FONTCONFIG_FUNCTIONS(X) \
+  X(FcConfigSubstitute)               \
+  X(FcDefaultSubstitute)              \
+  X(FcFini)                           \
+  X(FcFontMatch)                      \
+  X(FcInit)                           \
+  X(FcNameParse)                      \
+  X(FcPatternDestroy)                 \
+  X(FcPatternGetString)
+
+namespace loaded_fontconfig {
+#define ZAVIX_FONTCONFIG_POINTER(name) decltype(&::name) name = nullptr;
+ZAVIX_FONTCONFIG_FUNCTIONS(ZAVIX_FONTCONFIG_POINTER)
+#undef ZAVIX_FONTCONFIG_POINTER
+}  // namespace loaded_fontconfig
+
+// Binds every function above, once; false when the library or one of them is not there.
+bool LoadFontconfig() {
+  static bool loaded = false;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    HMODULE library = LoadLibraryA("libfontconfig.so.1");
+    if (library == nullptr) return;
+    // Through the generic function type, which stands for any: each symbol is fontconfig's own.
+    using Generic = void (*)();
+    bool all = true;
+#define ZAVIX_FONTCONFIG_BIND(name)                                         \
+  loaded_fontconfig::name = reinterpret_cast<decltype(&::name)>(            \
+      reinterpret_cast<Generic>(GetProcAddress(library, #name)));           \
+  all = all && loaded_fontconfig::name != nullptr;
+    ZAVIX_FONTCONFIG_FUNCTIONS(ZAVIX_FONTCONFIG_BIND)
+#undef ZAVIX_FONTCONFIG_BIND
+    loaded = all;
+  });
+  return loaded;
+}
+
 // The file fontconfig picks for a family; empty when it has none.
 std::string MatchFontFile(const char* family) {
+  using namespace loaded_fontconfig;
   std::string file;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
   if (!pattern) return file;
@@ -46,11 +95,11 @@ std::string MatchFontFile(const char* family) {
 struct FontconfigSession {
   bool Started = false;
   bool Start() {
-    if (!Started) Started = FcInit() == FcTrue;
+    if (!Started) Started = LoadFontconfig() && loaded_fontconfig::FcInit() == FcTrue;
     return Started;
   }
   ~FontconfigSession() {
-    if (Started) FcFini();
+    if (Started) loaded_fontconfig::FcFini();
   }
 };
 
@@ -63,6 +112,49 @@ int RoundedPixels(FT_Pos value26Dot6) {
   return static_cast<int>((value26Dot6 + 32) >> 6);
 }
 
+// The font file is read where FreeType asks (the tables it keeps, each glyph as it is drawn)
+// rather than mapped: a mapping of the file keeps every page near a touched one too, most of
+// the 740 kB of the dialog font, against some 100 kB of tables read.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                           unsigned long count) {
+  const int fd = stream->descriptor.value;
+  if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: nonzero is an error
+  unsigned long done = 0;
+  while (done < count) {
+    const ssize_t n = pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (n <= 0) break;
+    done += static_cast<unsigned long>(n);
+  }
+  return done;
+}
+
+void CloseFontFile(FT_Stream stream) {
+  close(stream->descriptor.value);
+  stream->descriptor.value = -1;
+}
+
+// Hands the open file to the face's stream; FreeType closes it with the face (or when the face
+// cannot be opened).
+bool OpenFontStream(FontFace& face, const std::string& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+    close(fd);
+    return false;
+  }
+  face.Stream.size = static_cast<unsigned long>(st.st_size);
+  face.Stream.descriptor.value = fd;
+  face.Stream.read = ReadFontFile;
+  face.Stream.close = CloseFontFile;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &face.Stream;
+  if (FT_Open_Face(face.Library, &args, 0, &face.Face) == 0) return true;
+  if (face.Stream.descriptor.value >= 0) CloseFontFile(&face.Stream);  // not closed by FreeType
+  return false;
+}
+
 FontFace* OpenFace(const std::string& file, int pixelSize) {
   auto* face = new FontFace;
   face->File = file;
@@ -71,7 +163,7 @@ FontFace* OpenFace(const std::string& file, int pixelSize) {
     delete face;
     return nullptr;
   }
-  if (FT_New_Face(face->Library, file.c_str(), 0, &face->Face) != 0 ||
+  if (!OpenFontStream(*face, file) ||
       FT_Set_Pixel_Sizes(face->Face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
     FontFaceFree(face);
     return nullptr;

@@ -56,23 +56,23 @@ void ReleaseAllAtExit() {
 }
 
 // The same paths for a signal handler, which may take no lock and allocate nothing: a slot is
-// filled before it is marked used, and marked unused before it is emptied.
+// filled before it is marked used, and marked unused before it is emptied. The marks lie
+// together, apart from the paths, so that looking at them touches one page, not sixteen.
 constexpr int SignalSlots = 16;
-struct SignalSlot {
-  std::atomic<bool> Used{false};
-  char Path[PATH_MAX];
-};
-SignalSlot signalSlots[SignalSlots];
+std::atomic<bool> signalSlotUsed[SignalSlots];
+char signalSlotPath[SignalSlots][PATH_MAX];
 
 void MarkForSignals(const std::string& path, bool held) {
-  for (SignalSlot& slot : signalSlots) {
-    if (held && !slot.Used.load() && path.size() < sizeof slot.Path) {
-      std::memcpy(slot.Path, path.c_str(), path.size() + 1);
-      slot.Used.store(true);
+  for (int slot = 0; slot < SignalSlots; ++slot) {
+    std::atomic<bool>& used = signalSlotUsed[slot];
+    char* slotPath = signalSlotPath[slot];
+    if (held && !used.load() && path.size() < PATH_MAX) {
+      std::memcpy(slotPath, path.c_str(), path.size() + 1);
+      used.store(true);
       return;
     }
-    if (!held && slot.Used.load() && path == slot.Path) {
-      slot.Used.store(false);
+    if (!held && used.load() && path == slotPath) {
+      used.store(false);
       return;
     }
   }
@@ -81,16 +81,17 @@ void MarkForSignals(const std::string& path, bool held) {
 // A program ended by SIGTERM, SIGHUP or SIGINT (a logout, a kill, Ctrl-C) that left the signal
 // to its default removes its locks first, then ends by the signal as it would have.
 extern "C" void ReleaseOnSignal(int signal) {
-  for (SignalSlot& slot : signalSlots) {
-    if (!slot.Used.load()) continue;
+  for (int slot = 0; slot < SignalSlots; ++slot) {
+    if (!signalSlotUsed[slot].load()) continue;
+    const char* path = signalSlotPath[slot];
     // Only this process's own lock: another program may have taken the name since.
-    const int fd = open(slot.Path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     char bytes[LockBytesRead];
     const ssize_t n = read(fd, bytes, sizeof bytes);
     close(fd);
     if (n > 0 && PidOfContent(bytes, static_cast<std::size_t>(n)) == static_cast<int>(getpid()))
-      unlink(slot.Path);
+      unlink(path);
   }
   ::signal(signal, SIG_DFL);
   raise(signal);

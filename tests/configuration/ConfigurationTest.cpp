@@ -10,6 +10,7 @@
 
 #include "configuration/ApplyPath.h"
 #include "configuration/History.h"
+#include "configuration/Journal.h"
 #include "link/DeviceLink.h"
 #include "tests/cli/CliFixture.h"
 
@@ -86,6 +87,15 @@ TEST_F(ConfigurationTest, ReadWholeGivesTheDocumentZavixReadWrites) {
 }
 
 // Why a file is refused comes back as its kind, so the window can say it in its own words.
+// The journal's hashes come from nettle, loaded at the first one: the FIPS 180-2 examples.
+TEST(JournalHashes, AreSha256) {
+  EXPECT_EQ(Sha256Unavailable(), "");
+  EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+}
+
 TEST(DocumentFaults, EachRefusalHasItsKind) {
   const std::string written = DocumentText(ConverterDocument{});
   nlohmann::ordered_json edited = nlohmann::ordered_json::parse(written);

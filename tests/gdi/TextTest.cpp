@@ -1,8 +1,11 @@
 // Text drawn with the real dialog font: colours and modes, alignment, word breaks, '&' prefixes,
 // measurement, and distinct glyphs for the Czech letters of the code page.
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/gdi/FontFace.h"
 #include "tests/gdi/SurfaceFixture.h"
 
 namespace {
@@ -237,6 +240,28 @@ TEST_F(TextTest, CzechLettersHaveTheirOwnGlyphs) {
       EXPECT_LE(accentInk.top, baseInk.top) << c.Name << " the mark is above or at the letter";
     }
   }
+}
+
+// The dialog font is read from its file through a descriptor of each face, closed with the face;
+// a family other than the known one is asked of fontconfig, loaded for it.
+TEST(FontFaces, AreReadFromTheirFilesAndLeaveNoDescriptorOpen) {
+  auto descriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  const auto before = descriptors();
+  for (int i = 0; i < 20; ++i) {
+    platform::FontFace* face = platform::FontFaceCreate("DejaVu Sans", 13);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(platform::FontFaceGlyph(face, U'\u0159'), nullptr) << "r caron";
+    ASSERT_NE(platform::FontFaceAtScale(face, 2), face);
+    platform::FontFaceFree(face);
+  }
+  EXPECT_EQ(descriptors(), before);
+  platform::FontFace* other = platform::FontFaceCreate("Sans", 13);
+  ASSERT_NE(other, nullptr) << "fontconfig names a file for the alias";
+  EXPECT_GT(platform::FontFaceMetrics(other).Height, 0);
+  platform::FontFaceFree(other);
 }
 
 }  // namespace
