@@ -152,45 +152,52 @@ TEST(SimulatorProgram, PublishesItsPortAndRemovesItOnEachStopSignal) {
 TEST(SimulatorProgram, AKilledSimulatorsLinkIsTakenOverEvenWhenItsTerminalNumberIsInUseAgain) {
   ScopedRuntimeDir runtime;
   const std::string link = runtime.Path + "/zavix/ports/TWIN";
-  std::string device;
-  {
-    ChildSimulator killed({"--name", "TWIN", "--quiet"});
-    const std::string line = killed.FirstLine(milliseconds(5000));
-    ASSERT_EQ(line.rfind("port TWIN /dev/pts/", 0), 0u) << line;
-    device = line.substr(10, line.size() - 11);
-    kill(killed.Pid, SIGKILL);
-    killed.Wait(milliseconds(5000));
-  }
-  ASSERT_TRUE(Exists(link)) << "SIGKILL leaves the link";
-  // Timestamps move in clock ticks: a terminal made in the link's own tick cannot be told from the
-  // live simulator's (whose terminal is made just before its link), and is then left alone. So
-  // the terminal that takes the number is made once the clock has moved past the link's time.
-  struct stat linkStat {};
-  ASSERT_EQ(lstat(link.c_str(), &linkStat), 0);
-  const std::string probe = runtime.Path + "/tick";
-  bool later = false;
-  for (int i = 0; i < 2000 && !later; ++i) {
-    close(open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
-    struct stat probeStat {};
-    later = stat(probe.c_str(), &probeStat) == 0 &&
-            (probeStat.st_ctim.tv_sec > linkStat.st_ctim.tv_sec ||
-             (probeStat.st_ctim.tv_sec == linkStat.st_ctim.tv_sec &&
-              probeStat.st_ctim.tv_nsec > linkStat.st_ctim.tv_nsec));
-    if (!later) std::this_thread::sleep_for(milliseconds(1));
-  }
-  ASSERT_TRUE(later) << "the clock did not move past the link's time";
-  // Another terminal takes the number, as a terminal window might.
+  // Terminal numbers are the machine's: a test beside this one may take the freed number first,
+  // and the scene is then made again (a new simulator takes the stale link over and is killed).
   std::vector<int> terminals;
   bool reused = false;
-  for (int i = 0; i < 64 && !reused; ++i) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0) break;
-    terminals.push_back(master);
-    unlockpt(master);
-    const char* name = ptsname(master);
-    reused = name != nullptr && device == name;
+  std::string device;
+  for (int attempt = 0; attempt < 10 && !reused; ++attempt) {
+    for (int master : terminals) close(master);
+    terminals.clear();
+    {
+      ChildSimulator killed({"--name", "TWIN", "--quiet"});
+      const std::string line = killed.FirstLine(milliseconds(5000));
+      ASSERT_EQ(line.rfind("port TWIN /dev/pts/", 0), 0u) << line;
+      device = line.substr(10, line.size() - 11);
+      kill(killed.Pid, SIGKILL);
+      killed.Wait(milliseconds(5000));
+    }
+    ASSERT_TRUE(Exists(link)) << "SIGKILL leaves the link";
+    // Timestamps move in clock ticks: a terminal made in the link's own tick cannot be told from
+    // the live simulator's (whose terminal is made just before its link), and is then left
+    // alone. So the terminal that takes the number is made once the clock has moved past the
+    // link's time.
+    struct stat linkStat {};
+    ASSERT_EQ(lstat(link.c_str(), &linkStat), 0);
+    const std::string probe = runtime.Path + "/tick";
+    bool later = false;
+    for (int i = 0; i < 2000 && !later; ++i) {
+      close(open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+      struct stat probeStat {};
+      later = stat(probe.c_str(), &probeStat) == 0 &&
+              (probeStat.st_ctim.tv_sec > linkStat.st_ctim.tv_sec ||
+               (probeStat.st_ctim.tv_sec == linkStat.st_ctim.tv_sec &&
+                probeStat.st_ctim.tv_nsec > linkStat.st_ctim.tv_nsec));
+      if (!later) std::this_thread::sleep_for(milliseconds(1));
+    }
+    ASSERT_TRUE(later) << "the clock did not move past the link's time";
+    // Another terminal takes the number, as a terminal window might.
+    for (int i = 0; i < 64 && !reused; ++i) {
+      const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+      if (master < 0) break;
+      terminals.push_back(master);
+      unlockpt(master);
+      const char* name = ptsname(master);
+      reused = name != nullptr && device == name;
+    }
   }
-  ASSERT_TRUE(reused) << "the number " << device << " was not given again";
+  ASSERT_TRUE(reused) << "the number " << device << " was not given again in ten tries";
   ChildSimulator next({"--name", "TWIN", "--quiet"});
   const std::string line = next.FirstLine(milliseconds(5000));
   ASSERT_EQ(line.rfind("port TWIN /dev/pts/", 0), 0u) << next.Stderr(milliseconds(500));
