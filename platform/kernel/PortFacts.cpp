@@ -304,8 +304,11 @@ OpenDevices ScanProcesses() {
   CPU_ZERO(&allowed);
   const std::size_t processors =
       sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? std::max(1, CPU_COUNT(&allowed)) : 1;
+  // A kernel thread costs one lookup, a fraction of a process with descriptors: only the others
+  // count towards the threads.
+  const std::size_t costly = pids.size() - std::min(pids.size(), kernelThreads.size());
   const std::size_t threads =
-      std::clamp<std::size_t>(pids.size() / ProcessesPerThread, 1, std::min(MostThreads, processors));
+      std::clamp<std::size_t>(costly / ProcessesPerThread, 1, std::min(MostThreads, processors));
   std::vector<OpenDevices> parts(threads);
   auto scanPart = [&](std::size_t part) {
     for (std::size_t i = part; i < pids.size(); i += threads) {
