@@ -14,6 +14,7 @@
 #include "configuration/Files.h"
 #include "configuration/TimeTexts.h"
 #include "platform/WinBase.h"
+#include "platform/kernel/Module.h"
 #include "platform/kernel/FileSync.h"
 
 namespace fs = std::filesystem;
@@ -154,10 +155,6 @@ std::vector<std::string> UnitsOf(const std::string& root, const std::optional<st
   return units;
 }
 
-}  // namespace
-
-namespace {
-
 // nettle's SHA-256, bound at the first hash through the platform's loader: a program that keeps
 // no journal (every read, the console until its first write) never maps the library.
 struct Sha256Functions {
@@ -166,13 +163,6 @@ struct Sha256Functions {
   decltype(&::nettle_sha256_digest) Digest = nullptr;
   std::string Error;  // why they are not there
 };
-
-template <typename Pointer>
-void Bind(HMODULE library, const char* name, Pointer& pointer) {
-  // Through the generic function type, which stands for any: the symbol is nettle's own.
-  using Generic = void (*)();
-  pointer = reinterpret_cast<Pointer>(reinterpret_cast<Generic>(GetProcAddress(library, name)));
-}
 
 const Sha256Functions& Sha256() {
   static Sha256Functions functions;
@@ -185,10 +175,9 @@ const Sha256Functions& Sha256() {
                         " cannot be loaded";
       return;
     }
-    Bind(nettle, "nettle_sha256_init", functions.Init);
-    Bind(nettle, "nettle_sha256_update", functions.Update);
-    Bind(nettle, "nettle_sha256_digest", functions.Digest);
-    if (!functions.Init || !functions.Update || !functions.Digest) {
+    if (!platform::BindFunction(nettle, "nettle_sha256_init", functions.Init) ||
+        !platform::BindFunction(nettle, "nettle_sha256_update", functions.Update) ||
+        !platform::BindFunction(nettle, "nettle_sha256_digest", functions.Digest)) {
       functions = {};
       functions.Error = std::string(NettleName) + " has no SHA-256";
     }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/WinBase.h"
+#include "platform/kernel/Module.h"
 
 namespace loaded_cairo {
 
@@ -19,12 +20,8 @@ bool loaded = false;
 void (*fcFini)() = nullptr;
 
 template <typename Pointer>
-bool Bind(HMODULE library, const char* name, Pointer& pointer, std::string& missing) {
-  // Through the generic function type, which stands for any: the symbol is cairo's own.
-  using Generic = void (*)();
-  pointer = reinterpret_cast<Pointer>(reinterpret_cast<Generic>(GetProcAddress(library, name)));
-  if (pointer == nullptr && missing.empty()) missing = name;
-  return pointer != nullptr;
+void Bind(HMODULE library, const char* name, Pointer& pointer, std::string& missing) {
+  if (!platform::BindFunction(library, name, pointer) && missing.empty()) missing = name;
 }
 
 void Load() {

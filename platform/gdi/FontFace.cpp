@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/WinBase.h"
+#include "platform/kernel/Module.h"
 
 namespace platform {
 
@@ -57,13 +58,8 @@ bool LoadFontconfig() {
   std::call_once(once, [] {
     HMODULE library = LoadLibraryA("libfontconfig.so.1");
     if (library == nullptr) return;
-    // Through the generic function type, which stands for any: each symbol is fontconfig's own.
-    using Generic = void (*)();
     bool all = true;
-#define ZAVIX_FONTCONFIG_BIND(name)                                         \
-  loaded_fontconfig::name = reinterpret_cast<decltype(&::name)>(            \
-      reinterpret_cast<Generic>(GetProcAddress(library, #name)));           \
-  all = all && loaded_fontconfig::name != nullptr;
+#define ZAVIX_FONTCONFIG_BIND(name) all = BindFunction(library, #name, loaded_fontconfig::name) && all;
     ZAVIX_FONTCONFIG_FUNCTIONS(ZAVIX_FONTCONFIG_BIND)
 #undef ZAVIX_FONTCONFIG_BIND
     loaded = all;
@@ -114,7 +110,7 @@ int RoundedPixels(FT_Pos value26Dot6) {
 
 // The font file is read where FreeType asks (the tables it keeps, each glyph as it is drawn)
 // rather than mapped: a mapping of the file keeps every page near a touched one too, most of
-// the 740 kB of the dialog font, against some 100 kB of tables read.
+// the 757 kB of the dialog font, against some 100 kB of tables read.
 unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                            unsigned long count) {
   const int fd = stream->descriptor.value;

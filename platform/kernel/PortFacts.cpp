@@ -264,9 +264,8 @@ std::vector<long> KernelThreadCandidates(int procFd) {
     if (end == at) break;
     pids.push_back(pid);
   }
-  std::sort(pids.begin(), pids.end());
   pids.push_back(2);
-  std::inplace_merge(pids.begin(), pids.end() - 1, pids.end());
+  std::sort(pids.begin(), pids.end());
   return pids;
 }
 
