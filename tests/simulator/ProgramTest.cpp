@@ -152,18 +152,21 @@ TEST(SimulatorProgram, PublishesItsPortAndRemovesItOnEachStopSignal) {
 TEST(SimulatorProgram, AKilledSimulatorsLinkIsTakenOverEvenWhenItsTerminalNumberIsInUseAgain) {
   ScopedRuntimeDir runtime;
   const std::string link = runtime.Path + "/zavix/ports/TWIN";
-  // Terminal numbers are the machine's: a test beside this one may take the freed number first,
-  // and the scene is then made again (a new simulator takes the stale link over and is killed).
+  // Terminal numbers are the machine's: a test beside this one may take the freed number first.
+  // The scene is then made again from the start: the link of the try that failed now leads to
+  // that other program's terminal, which no simulator may take over, so it is removed first.
   std::vector<int> terminals;
   bool reused = false;
   std::string device;
   for (int attempt = 0; attempt < 10 && !reused; ++attempt) {
     for (int master : terminals) close(master);
     terminals.clear();
+    unlink(link.c_str());
     {
       ChildSimulator killed({"--name", "TWIN", "--quiet"});
       const std::string line = killed.FirstLine(milliseconds(5000));
-      ASSERT_EQ(line.rfind("port TWIN /dev/pts/", 0), 0u) << line;
+      ASSERT_EQ(line.rfind("port TWIN /dev/pts/", 0), 0u)
+          << line << killed.Stderr(milliseconds(500));
       device = line.substr(10, line.size() - 11);
       kill(killed.Pid, SIGKILL);
       killed.Wait(milliseconds(5000));
