@@ -135,7 +135,7 @@ TEST_F(SetTest, AFormatWhoseReplyCameLateIsReadBackAndTheCountsFollowIt) {
   StartSimulator("CLIA", {"--fault-every", "25:negative@1"});
   ClearLog("CLIA");
   r = Zavix({"set", "CLIA", "display_format=2", "relay1.on_value=10"});
-  EXPECT_EQ(r.Status, 6);
+  EXPECT_EQ(r.Status, 6) << r.Err;
   EXPECT_NE(r.Err.find("the converter refused the write of settings.display_format"),
             std::string::npos)
       << r.Err;
