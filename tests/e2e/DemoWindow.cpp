@@ -278,9 +278,11 @@ HWND CreateDemoWindow() {
   CheckDlgButton(window, kChecked, BST_CHECKED);
   CheckDlgButton(window, kFirstRadio, BST_CHECKED);
   FillCombos(window);
+  // Focus first, so the window's first paint already shows it: a screen caught between two
+  // paints would be no picture the window ever meant.
   ShowWindow(window, SW_SHOWNORMAL);
-  UpdateWindow(window);
   SetFocus(GetDlgItem(window, kPush));
+  UpdateWindow(window);
   return window;
 }
 

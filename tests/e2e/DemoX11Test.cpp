@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -73,10 +74,16 @@ TEST_F(DemoX11, ScreenShowsWhatTheHeadlessSurfaceHolds) {
   ASSERT_EQ(shown->Width, expected->Width) << "the X window is client-sized";
   ASSERT_EQ(shown->Height, expected->Height);
   int different = 0;
+  int left = expected->Width, top = expected->Height, right = -1, bottom = -1;
   for (std::size_t i = 0; i < expected->Pixels.size(); ++i) {
-    different += shown->Pixels[i] != expected->Pixels[i];
+    if (shown->Pixels[i] == expected->Pixels[i]) continue;
+    ++different;
+    const int x = static_cast<int>(i % expected->Width), y = static_cast<int>(i / expected->Width);
+    left = std::min(left, x), right = std::max(right, x);
+    top = std::min(top, y), bottom = std::max(bottom, y);
   }
-  EXPECT_EQ(different, 0) << "pixels that differ between the screen and the surface";
+  EXPECT_EQ(different, 0) << "pixels that differ between the screen and the surface, within ("
+                          << left << ", " << top << ")-(" << right << ", " << bottom << ")";
   DestroyWindow(local);
 }
 
