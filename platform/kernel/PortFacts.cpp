@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -74,6 +75,8 @@ void ReadUsbFacts(const std::string& devicePath, PortFacts& facts) {
   std::string entryName = devicePath.substr(5);  // after "/dev/"
   std::replace(entryName.begin(), entryName.end(), '/', '!');
   std::string entry = CurrentSysfsClassTty() + "/" + entryName;
+  struct stat st {};
+  if (lstat((entry + "/device").c_str(), &st) != 0) return;  // no hardware: a pseudo-terminal
   std::string device = RealPath(entry + "/device");
   if (device.empty()) return;
   facts.Driver = LastComponent(RealPath(device + "/driver"));
@@ -143,15 +146,40 @@ std::string UserName(uid_t user) {
   return pw.pw_name;
 }
 
+// What the user and group databases said of a node's owner and group, kept while a scan scope
+// is open on this thread: the ports of one listing are mostly owned alike, and each answer reads
+// /etc/passwd or /etc/group through. A scope is short, so a group given to the user meanwhile is
+// seen by the next one.
+struct NodeNames {
+  uid_t User = 0;
+  gid_t Group = 0;
+  std::string Owner;
+  std::string GroupName;
+  bool GroupListed = false;
+};
+thread_local std::vector<NodeNames> knownNodeNames;
+bool InScanScope();
+
+const NodeNames& NamesOf(uid_t user, gid_t group) {
+  if (!InScanScope()) knownNodeNames.clear();
+  for (const NodeNames& known : knownNodeNames) {
+    if (known.User == user && known.Group == group) return known;
+  }
+  knownNodeNames.push_back(
+      {user, group, UserName(user), GroupName(group), GroupDatabaseListsUser(group)});
+  return knownNodeNames.back();
+}
+
 void ReadNodeFacts(const std::string& devicePath, PortFacts& facts) {
   struct stat st {};
   if (stat(devicePath.c_str(), &st) != 0) return;
-  facts.Owner = UserName(st.st_uid);
-  facts.Group = GroupName(st.st_gid);
+  const NodeNames& names = NamesOf(st.st_uid, st.st_gid);
+  facts.Owner = names.Owner;
+  facts.Group = names.GroupName;
   facts.Mode = static_cast<unsigned>(st.st_mode & 07777);
   facts.MayOpen = access(devicePath.c_str(), R_OK | W_OK) == 0;
   facts.GroupActive = ProcessHasGroup(st.st_gid);
-  facts.GroupListed = GroupDatabaseListsUser(st.st_gid);
+  facts.GroupListed = names.GroupListed;
 }
 
 std::string ProgramOf(int pid) {
@@ -279,22 +307,52 @@ bool ProcessRunsAProgram(int procFd, long pid) {
   return readlinkat(procFd, path, target, sizeof target) >= 0;
 }
 
+// The processes of one pass, handed out one at a time as /proc is read, so the threads start on
+// the first of them while the rest are still being listed (on a machine of thousands of
+// processes the listing alone is a few milliseconds). Taken in turn, not dealt out beforehand:
+// the few processes with many descriptors do not pile up on one thread.
+class ProcessQueue {
+ public:
+  void Add(const std::vector<long>& more) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      pids_.insert(pids_.end(), more.begin(), more.end());
+    }
+    ready_.notify_all();
+  }
+  void Close() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      closed_ = true;
+    }
+    ready_.notify_all();
+  }
+  // The next process to look at; false once the listing is read and every process taken.
+  bool Take(long& pid) {
+    std::unique_lock<std::mutex> guard(lock_);
+    ready_.wait(guard, [&] { return next_ < pids_.size() || closed_; });
+    if (next_ == pids_.size()) return false;
+    pid = pids_[next_++];
+    return true;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable ready_;
+  std::vector<long> pids_;
+  std::size_t next_ = 0;
+  bool closed_ = false;
+};
+
 // One pass over /proc: every open character device of every readable process. The kernel's cost
 // is per process and per descriptor and grows with the machine, so kernel threads are told
-// apart cheaply, and the processes are dealt out among a few threads (in turn, so the few with
-// many descriptors spread) when there are enough of them to pay for the threads.
+// apart cheaply, and a few threads share the processes once there are enough of them to pay for
+// the threads: one more for every 32 processes other than kernel threads listed so far.
 OpenDevices ScanProcesses() {
   OpenDevices found;
   const long self = static_cast<long>(getpid());
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return found;
-  const int procFd = dirfd(proc);
-  std::vector<long> pids;
-  while (dirent* process = readdir(proc)) {
-    char* end = nullptr;
-    const long pid = std::strtol(process->d_name, &end, 10);
-    if (*end == 0 && pid > 0 && pid != self) pids.push_back(pid);
-  }
+  const int procFd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (procFd < 0) return found;
   const std::vector<long> kernelThreads = KernelThreadCandidates(procFd);
   constexpr std::size_t ProcessesPerThread = 32;
   constexpr std::size_t MostThreads = 8;
@@ -303,36 +361,58 @@ OpenDevices ScanProcesses() {
   CPU_ZERO(&allowed);
   const std::size_t processors =
       sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? std::max(1, CPU_COUNT(&allowed)) : 1;
-  // A kernel thread costs one lookup, a fraction of a process with descriptors: only the others
-  // count towards the threads.
-  const std::size_t costly = pids.size() - std::min(pids.size(), kernelThreads.size());
-  const std::size_t threads =
-      std::clamp<std::size_t>(costly / ProcessesPerThread, 1, std::min(MostThreads, processors));
-  std::vector<OpenDevices> parts(threads);
+  const std::size_t mostThreads = std::min(MostThreads, processors);
+
+  ProcessQueue queue;
+  std::vector<OpenDevices> parts(mostThreads);
   auto scanPart = [&](std::size_t part) {
-    for (std::size_t i = part; i < pids.size(); i += threads) {
-      if (std::binary_search(kernelThreads.begin(), kernelThreads.end(), pids[i]) &&
-          !ProcessRunsAProgram(procFd, pids[i])) {
+    for (long pid = 0; queue.Take(pid);) {
+      if (std::binary_search(kernelThreads.begin(), kernelThreads.end(), pid) &&
+          !ProcessRunsAProgram(procFd, pid)) {
         continue;
       }
-      ScanProcess(procFd, pids[i], parts[part]);
+      ScanProcess(procFd, pid, parts[part]);
     }
   };
   std::vector<std::thread> helpers;
-  for (std::size_t part = 1; part < threads; ++part) {
-    try {
-      helpers.emplace_back(scanPart, part);
-    } catch (const std::system_error&) {
-      // No thread to be had: this one scans the part itself.
-      scanPart(part);
+  bool threadsLeft = true;
+  std::size_t costly = 0;  // processes listed so far other than kernel threads
+  // A few hundred processes a read: the threads start on the first while later ones are listed.
+  alignas(dirent64) char entries[4096];
+  std::vector<long> listed;
+  for (;;) {
+    const ssize_t size = getdents64(procFd, entries, sizeof entries);
+    if (size <= 0) break;
+    listed.clear();
+    for (ssize_t at = 0; at < size;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+      at += entry->d_reclen;
+      char* end = nullptr;
+      const long pid = std::strtol(entry->d_name, &end, 10);
+      if (*end != 0 || end == entry->d_name || pid <= 0 || pid == self) continue;
+      listed.push_back(pid);
+      costly += !std::binary_search(kernelThreads.begin(), kernelThreads.end(), pid);
+    }
+    queue.Add(listed);
+    while (threadsLeft && helpers.size() + 1 < mostThreads &&
+           costly >= (helpers.size() + 1) * ProcessesPerThread) {
+      try {
+        helpers.emplace_back(scanPart, helpers.size() + 1);
+      } catch (const std::system_error&) {
+        threadsLeft = false;  // no thread to be had: the ones there are share the rest
+      }
     }
   }
+  queue.Close();
   scanPart(0);
   for (std::thread& helper : helpers) helper.join();
-  closedir(proc);
+  close(procFd);
   for (OpenDevices& part : parts)
     found.insert(found.end(), std::make_move_iterator(part.begin()),
                  std::make_move_iterator(part.end()));
+  // In the order of the processes, whichever thread looked at each.
+  std::stable_sort(found.begin(), found.end(),
+                   [](const OpenDevice& a, const OpenDevice& b) { return a.Pid < b.Pid; });
   return found;
 }
 
@@ -345,6 +425,10 @@ struct ScopeScan {
   unsigned long DrawnShare = 0;
 };
 thread_local ScopeScan scopeScan;
+
+bool InScanScope() {
+  return scopeScan.Depth > 0;
+}
 
 // The pass of a scope that reaches every thread: each thread draws it for its first look (the
 // connects of a command that opens several ports at once); a thread's later looks (a reconnect)
@@ -481,6 +565,7 @@ HolderScanScope::~HolderScanScope() {
   if (--scopeScan.Depth == 0) {
     scopeScan.Taken = false;
     scopeScan.Devices = {};
+    knownNodeNames.clear();
   }
 }
 

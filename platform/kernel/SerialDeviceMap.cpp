@@ -122,6 +122,17 @@ std::optional<PortDevice> VirtualPortIn(const std::string& ports, std::string_vi
   if (stat(link.c_str(), &st) != 0 || !S_ISCHR(st.st_mode) || !IsTerminalDevice(st.st_rdev)) {
     return std::nullopt;
   }
+  // A pseudo-terminal's own node is /dev/pts/N, which one look confirms (the same node, not only
+  // the same device number: another devpts mount numbers its terminals alike); another
+  // terminal's is where the link leads, every link on the way followed.
+  const unsigned major = ::major(st.st_rdev);
+  if (major >= 136 && major <= 143) {
+    std::string node = "/dev/pts/" + std::to_string((major - 136) * 256 + ::minor(st.st_rdev));
+    struct stat own {};
+    if (stat(node.c_str(), &own) == 0 && own.st_dev == st.st_dev && own.st_ino == st.st_ino) {
+      return PortDevice{std::move(node), st.st_rdev};
+    }
+  }
   char real[PATH_MAX];
   if (realpath(link.c_str(), real) == nullptr) return std::nullopt;
   return PortDevice{real, st.st_rdev};

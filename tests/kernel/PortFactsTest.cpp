@@ -1,6 +1,7 @@
 // Port facts over real pseudo-terminals, real second processes and a fake sysfs tree: what is
 // behind a name, who may open it, who holds it, and the error a refused open leaves.
 #include <grp.h>
+#include <pwd.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -93,8 +94,9 @@ TEST(PortHolders, AnotherProcessWithTheTerminalOpenIsNamedAndTheOpenIsRefusedAsB
   CloseHandle(port);
 }
 
-// With hundreds of processes the scan is shared out among threads, each a run of the process
-// list: a holder early in it, one in the middle and one at its end are all found.
+// With hundreds of processes the scan is shared among threads that take the processes in turn
+// while /proc is still being read: a holder early in the list, one in the middle and one at its
+// end are all found.
 TEST(PortHolders, AmongHundredsOfProcessesEveryHolderIsFound) {
   PseudoTerminal pty;
   ASSERT_TRUE(pty.Ok());
@@ -330,6 +332,32 @@ TEST(PortAccess, ADeviceNodeClosedToTheUserIsDeniedAndItsGroupNamed) {
   EXPECT_EQ(own.Group, group);
   platform::SetSerialDeviceMapRoots("", "");
   fs::remove_all(ports);
+}
+
+// Within a scan scope the database answers are kept per owner and group: a node owned otherwise
+// is named after its own.
+TEST(PortAccess, NodesOwnedOtherwiseInOneScopeAreEachNamedAfterTheirOwn) {
+  PseudoTerminal rootsOwn;
+  PseudoTerminal nobodys;
+  ASSERT_TRUE(rootsOwn.Ok() && nobodys.Ok());
+  ASSERT_EQ(chown(nobodys.SlavePath().c_str(), 65534, 65534), 0);
+  const passwd* nobody = getpwuid(65534);
+  const group* nogroup = getgrgid(65534);
+  ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
+  const std::string nobodyName = nobody->pw_name, nogroupName = nogroup->gr_name;
+  struct stat st {};
+  ASSERT_EQ(stat(rootsOwn.SlavePath().c_str(), &st), 0);
+  const std::string ownGroup = getgrgid(st.st_gid) != nullptr ? getgrgid(st.st_gid)->gr_name : "";
+  const std::string ownUser = getpwuid(st.st_uid) != nullptr ? getpwuid(st.st_uid)->pw_name : "";
+  platform::HolderScanScope scope;
+  for (int round = 0; round < 2; ++round) {
+    const platform::PortFacts first = platform::DescribePort(rootsOwn.PortName(), false);
+    const platform::PortFacts second = platform::DescribePort(nobodys.PortName(), false);
+    EXPECT_EQ(first.Owner, ownUser) << round;
+    EXPECT_EQ(first.Group, ownGroup) << round;
+    EXPECT_EQ(second.Owner, nobodyName) << round;
+    EXPECT_EQ(second.Group, nogroupName) << round;
+  }
 }
 
 TEST(PortAccess, AMissingDeviceIsNotFound) {

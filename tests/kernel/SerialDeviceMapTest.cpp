@@ -156,6 +156,27 @@ TEST_F(DeviceMapFixture, APortNamedByItsDeviceOrALinkToItIsTheListedPort) {
   }
 }
 
+// A virtual port's device is the node its link leads to: a terminal's own /dev/pts node through
+// any links on the way, and another node of the same device number stays that node.
+TEST_F(DeviceMapFixture, AVirtualPortsDeviceIsTheNodeItsLinkLeadsTo) {
+  PseudoTerminal simulator(testing_pty::Unlisted{});
+  ASSERT_TRUE(simulator.Ok());
+  ASSERT_EQ(symlink("/dev", (root_ + "/devices").c_str()), 0);
+  VirtualPort("SIM1", root_ + "/devices/" + simulator.DeviceName());
+  std::optional<platform::PortDevice> device = platform::VirtualPortDevice("SIM1");
+  ASSERT_TRUE(device);
+  EXPECT_EQ(device->Path, simulator.SlavePath());
+
+  struct stat st {};
+  ASSERT_EQ(stat(simulator.SlavePath().c_str(), &st), 0);
+  const std::string copy = root_ + "/copy-of-the-terminal";
+  if (mknod(copy.c_str(), S_IFCHR | 0600, st.st_rdev) != 0) GTEST_SKIP() << "no mknod here";
+  VirtualPort("COPY1", copy);
+  device = platform::VirtualPortDevice("COPY1");
+  ASSERT_TRUE(device);
+  EXPECT_EQ(device->Path, copy) << "the same device number, another node";
+}
+
 TEST_F(DeviceMapFixture, QueryInfoReportsCountAndLongestNameAndData) {
   Tty("ttyS0", true, "4");
   Tty("ttyUSB10", true);
