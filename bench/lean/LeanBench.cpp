@@ -163,9 +163,15 @@ void HolderScan(int extra) {
   for (int round = 0; round < 2; ++round) {
     IdleProcesses more(round == 0 ? 0 : extra);
     const int processes = ProcessCount();
-    const double scan = OneScanMs("SCAN1");
+    // Taken in turn, so that whatever else the machine does falls on both alike.
+    std::vector<double> scans, runs;
     int status = 0;
-    const double ports = RunMs({Zavix, "ports"}, &status);
+    for (int i = 0; i < 9; ++i) {
+      scans.push_back(OneScanMs("SCAN1"));
+      runs.push_back(RunMs({Zavix, "ports"}, &status));
+    }
+    const double scan = Median(scans);
+    const double ports = Median(runs);
     const double stty = RunMs({Which("stty"), "-a", "-F", device});
     std::printf("holder scan with %d processes (%d added):\n", processes, more.Count());
     std::printf("  one scan %.1f ms; zavix ports over 33 ports %.1f ms (status %d), that is one "
