@@ -38,6 +38,18 @@ if(ZAVIX_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# zavix_small(TARGET...): the window's own rooms are built for size in the optimized builds. What
+# they do is paint a small window and answer its messages, where the code's own pages (a third of
+# the console's resident memory) count for more than its speed; the link, the conversions and the
+# command line keep the build type's level. Sanitized and fuzzed builds keep theirs.
+function(zavix_small)
+  if(NOT ZAVIX_SANITIZE AND NOT ZAVIX_FUZZ)
+    foreach(target ${ARGN})
+      target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Os>)
+    endforeach()
+  endif()
+endfunction()
+
 # zavix_library(NAME DIR [DEPS ...]): a static library of every .cpp directly in DIR (an
 # interface library while the folder has none yet). Includes are written from the project root.
 function(zavix_library name dir)

@@ -347,7 +347,7 @@ class ProcessQueue {
 // One pass over /proc: every open character device of every readable process. The kernel's cost
 // is per process and per descriptor and grows with the machine, so kernel threads are told
 // apart cheaply, and a few threads share the processes once there are enough of them to pay for
-// the threads: one more for every 32 processes other than kernel threads listed so far.
+// the threads: one for every 32 processes other than kernel threads listed so far.
 OpenDevices ScanProcesses() {
   OpenDevices found;
   const long self = static_cast<long>(getpid());
@@ -394,8 +394,9 @@ OpenDevices ScanProcesses() {
       costly += !std::binary_search(kernelThreads.begin(), kernelThreads.end(), pid);
     }
     queue.Add(listed);
+    // As many threads as there are whole runs of 32 such processes, one at least.
     while (threadsLeft && helpers.size() + 1 < mostThreads &&
-           costly >= (helpers.size() + 1) * ProcessesPerThread) {
+           costly >= (helpers.size() + 2) * ProcessesPerThread) {
       try {
         helpers.emplace_back(scanPart, helpers.size() + 1);
       } catch (const std::system_error&) {
