@@ -348,13 +348,12 @@ class ProcessQueue {
 // is per process and per descriptor and grows with the machine, so kernel threads are told
 // apart cheaply, and a few threads share the processes once there are enough of them to pay for
 // the threads: one for every 32 processes other than kernel threads listed so far.
-OpenDevices ScanProcesses() {
+OpenDevices ScanProcesses(std::size_t processesPerThread = 32) {
   OpenDevices found;
   const long self = static_cast<long>(getpid());
   const int procFd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (procFd < 0) return found;
   const std::vector<long> kernelThreads = KernelThreadCandidates(procFd);
-  constexpr std::size_t ProcessesPerThread = 32;
   constexpr std::size_t MostThreads = 8;
   // The processors this process may run on, not all the machine has.
   cpu_set_t allowed;
@@ -396,7 +395,7 @@ OpenDevices ScanProcesses() {
     queue.Add(listed);
     // As many threads as there are whole runs of 32 such processes, one at least.
     while (threadsLeft && helpers.size() + 1 < mostThreads &&
-           costly >= (helpers.size() + 2) * ProcessesPerThread) {
+           costly >= (helpers.size() + 2) * processesPerThread) {
       try {
         helpers.emplace_back(scanPart, helpers.size() + 1);
       } catch (const std::system_error&) {
@@ -570,13 +569,17 @@ HolderScanScope::~HolderScanScope() {
   }
 }
 
+// A pass taken ahead races the command's own start, and the command's first look waits for it:
+// it takes more threads than a pass at a look does.
+constexpr std::size_t AheadProcessesPerThread = 8;
+
 void HolderScanScope::TakePassAhead() {
   if (!EveryThread) return;
   SharedScan& shared = Shared();
   std::lock_guard<std::mutex> guard(shared.Lock);
   if (shared.Taken || shared.Ahead.valid()) return;
   try {
-    shared.Ahead = std::async(std::launch::async, ScanProcesses);
+    shared.Ahead = std::async(std::launch::async, ScanProcesses, AheadProcessesPerThread);
   } catch (const std::system_error&) {
     // No thread to be had: the pass is taken at the first look, as it is without.
   }
