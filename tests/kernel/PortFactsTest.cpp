@@ -340,10 +340,10 @@ TEST(PortAccess, NodesOwnedOtherwiseInOneScopeAreEachNamedAfterTheirOwn) {
   PseudoTerminal rootsOwn;
   PseudoTerminal nobodys;
   ASSERT_TRUE(rootsOwn.Ok() && nobodys.Ok());
-  ASSERT_EQ(chown(nobodys.SlavePath().c_str(), 65534, 65534), 0);
   const passwd* nobody = getpwuid(65534);
   const group* nogroup = getgrgid(65534);
-  ASSERT_TRUE(nobody != nullptr && nogroup != nullptr);
+  if (nobody == nullptr || nogroup == nullptr) GTEST_SKIP() << "no user and group 65534 here";
+  if (chown(nobodys.SlavePath().c_str(), 65534, 65534) != 0) GTEST_SKIP() << "chown needs root";
   const std::string nobodyName = nobody->pw_name, nogroupName = nogroup->gr_name;
   struct stat st {};
   ASSERT_EQ(stat(rootsOwn.SlavePath().c_str(), &st), 0);
