@@ -2,6 +2,8 @@
 // outside the device folders.
 #include "platform/kernel/DevicePath.h"
 
+#include <sys/sysmacros.h>
+
 #include <climits>
 
 #include "platform/WinBase.h"
@@ -28,6 +30,12 @@ bool IsSafePortName(std::string_view name) {
     if (c < 0x20 || c == 0x7F || c == '\\') return false;
   }
   return true;
+}
+
+long PseudoTerminalIndex(dev_t device) {
+  const unsigned major = ::major(device);
+  if (major < 136 || major > 143) return -1;
+  return static_cast<long>((major - 136) * 256 + ::minor(device));
 }
 
 std::string PortNameOfDevicePath(const char* path) {

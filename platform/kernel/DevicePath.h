@@ -16,6 +16,10 @@ namespace platform {
 // component, no backslash or control character. Sub-folder names such as "pts/12" are fine.
 bool IsSafePortName(std::string_view name);
 
+// The number N of a pseudo-terminal slave, /dev/pts/N (device majors 136 to 143); -1 for any
+// other device.
+long PseudoTerminalIndex(dev_t device);
+
 // The port name in a "\\.\NAME" path, or an empty text when the path has another form.
 std::string PortNameOfDevicePath(const char* path);
 

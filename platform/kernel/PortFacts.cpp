@@ -393,7 +393,7 @@ OpenDevices ScanProcesses(std::size_t processesPerThread = 32) {
       costly += !std::binary_search(kernelThreads.begin(), kernelThreads.end(), pid);
     }
     queue.Add(listed);
-    // As many threads as there are whole runs of 32 such processes, one at least.
+    // As many threads as there are whole runs of processesPerThread such processes, one at least.
     while (threadsLeft && helpers.size() + 1 < mostThreads &&
            costly >= (helpers.size() + 2) * processesPerThread) {
       try {
@@ -475,9 +475,7 @@ const OpenDevices& CurrentOpenDevices(OpenDevices& own) {
 // Every other process with the device open: holders of the device itself, and, for a
 // pseudo-terminal slave, the peers that hold its master.
 void ScanOpenFiles(dev_t device, std::vector<PortProcess>& holders, PortProcess* peer) {
-  unsigned major = ::major(device);
-  long ptyIndex =
-      major >= 136 && major <= 143 ? static_cast<long>((major - 136) * 256 + ::minor(device)) : -1;
+  const long ptyIndex = PseudoTerminalIndex(device);
   OpenDevices own;
   const OpenDevices& devices = CurrentOpenDevices(own);
   std::vector<int> peers, holding;

@@ -95,9 +95,8 @@ void AddHardwarePorts(std::vector<SerialDeviceEntry>& list) {
 // Told without opening the device: a pseudo-terminal slave (majors 136 to 143), or a character
 // device that sysfs files under the tty class.
 bool IsTerminalDevice(dev_t device) {
-  unsigned major = ::major(device);
-  if (major >= 136 && major <= 143) return true;
-  std::string subsystem = "/sys/dev/char/" + std::to_string(major) + ":" +
+  if (PseudoTerminalIndex(device) >= 0) return true;
+  std::string subsystem = "/sys/dev/char/" + std::to_string(::major(device)) + ":" +
                           std::to_string(::minor(device)) + "/subsystem";
   char target[PATH_MAX];
   ssize_t n = readlink(subsystem.c_str(), target, sizeof target - 1);
@@ -125,9 +124,8 @@ std::optional<PortDevice> VirtualPortIn(const std::string& ports, std::string_vi
   // A pseudo-terminal's own node is /dev/pts/N, which one look confirms (the same node, not only
   // the same device number: another devpts mount numbers its terminals alike); another
   // terminal's is where the link leads, every link on the way followed.
-  const unsigned major = ::major(st.st_rdev);
-  if (major >= 136 && major <= 143) {
-    std::string node = "/dev/pts/" + std::to_string((major - 136) * 256 + ::minor(st.st_rdev));
+  if (const long index = PseudoTerminalIndex(st.st_rdev); index >= 0) {
+    std::string node = "/dev/pts/" + std::to_string(index);
     struct stat own {};
     if (stat(node.c_str(), &own) == 0 && own.st_dev == st.st_dev && own.st_ino == st.st_ino) {
       return PortDevice{std::move(node), st.st_rdev};
